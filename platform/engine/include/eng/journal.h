@@ -1,0 +1,67 @@
+#pragma once
+// The journal: every observable effect of the engine and the game as a
+// typed record with the game time and frame number. Tests read it; the
+// desktop runner writes it as JSON lines (the trace).
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+using JValue = std::variant<std::nullptr_t, bool, int64_t, double, std::string, std::vector<std::string>>;
+
+struct Record {
+    double t = 0.0;      // game seconds
+    int64_t frame = 0;   // frame number
+    std::string ev;      // event name: "scene", "log", "effect", ...
+    std::vector<std::pair<std::string, JValue>> fields;
+
+    const JValue* get(const std::string& key) const;
+    bool has(const std::string& key) const { return get(key) != nullptr; }
+    // Convenience readers: the neutral value when the field is absent or of another kind.
+    std::string str(const std::string& key) const;
+    double num(const std::string& key) const;   // int64 or double
+    bool flag(const std::string& key) const;
+    std::string toJson() const;                 // one line, no newline
+};
+
+// Game time and frame number, kept by the director; read by the journal.
+struct FrameClock {
+    static double time();
+    static int64_t frame();
+    static void set(double t, int64_t frame);
+};
+
+class Journal {
+public:
+    using Field = std::pair<std::string, JValue>;
+    static Journal& instance();
+
+    void add(std::string ev, std::vector<Field> fields);
+    std::vector<Record> records() const;                       // copy of everything so far
+    std::vector<Record> records(const std::string& ev) const;  // only one kind
+    size_t size() const;
+    void clear();
+    // Called for every new record (under no lock of the journal's own);
+    // the runner's trace writer sits here. Empty function removes it.
+    void setSink(std::function<void(const Record&)> sink);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Record> records_;
+    std::function<void(const Record&)> sink_;
+};
+
+inline void journal(std::string ev, std::vector<Journal::Field> fields = {}) {
+    Journal::instance().add(std::move(ev), std::move(fields));
+}
+
+// JSON text escaping shared by the journal and the trace.
+std::string jsonEscape(const std::string& s);
+
+} // namespace eng

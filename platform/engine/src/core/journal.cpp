@@ -1,0 +1,154 @@
+#include "eng/journal.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+namespace eng {
+
+namespace {
+std::atomic<double> g_time{0.0};
+std::atomic<int64_t> g_frame{0};
+
+void appendValue(std::string& out, const JValue& v) {
+    struct Visitor {
+        std::string& out;
+        void operator()(std::nullptr_t) { out += "null"; }
+        void operator()(bool b) { out += b ? "true" : "false"; }
+        void operator()(int64_t i) { out += std::to_string(i); }
+        void operator()(double d) {
+            if (!std::isfinite(d)) { out += "null"; return; }
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.6g", d);
+            out += buf;
+        }
+        void operator()(const std::string& s) { out += '"'; out += jsonEscape(s); out += '"'; }
+        void operator()(const std::vector<std::string>& list) {
+            out += '[';
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (i) out += ',';
+                (*this)(list[i]);
+            }
+            out += ']';
+        }
+    };
+    std::visit(Visitor{out}, v);
+}
+} // namespace
+
+double FrameClock::time() { return g_time.load(std::memory_order_relaxed); }
+int64_t FrameClock::frame() { return g_frame.load(std::memory_order_relaxed); }
+void FrameClock::set(double t, int64_t frame) {
+    g_time.store(t, std::memory_order_relaxed);
+    g_frame.store(frame, std::memory_order_relaxed);
+}
+
+std::string jsonEscape(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+const JValue* Record::get(const std::string& key) const {
+    for (const auto& f : fields)
+        if (f.first == key) return &f.second;
+    return nullptr;
+}
+
+std::string Record::str(const std::string& key) const {
+    const JValue* v = get(key);
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    return {};
+}
+
+double Record::num(const std::string& key) const {
+    const JValue* v = get(key);
+    if (!v) return 0.0;
+    if (std::holds_alternative<int64_t>(*v)) return static_cast<double>(std::get<int64_t>(*v));
+    if (std::holds_alternative<double>(*v)) return std::get<double>(*v);
+    return 0.0;
+}
+
+bool Record::flag(const std::string& key) const {
+    const JValue* v = get(key);
+    return v && std::holds_alternative<bool>(*v) && std::get<bool>(*v);
+}
+
+std::string Record::toJson() const {
+    std::string out = "{\"t\":";
+    appendValue(out, JValue(t));
+    out += ",\"frame\":" + std::to_string(frame) + ",\"ev\":\"" + jsonEscape(ev) + "\"";
+    for (const auto& f : fields) {
+        out += ",\"" + jsonEscape(f.first) + "\":";
+        appendValue(out, f.second);
+    }
+    out += '}';
+    return out;
+}
+
+Journal& Journal::instance() {
+    static Journal j;
+    return j;
+}
+
+void Journal::add(std::string ev, std::vector<Field> fields) {
+    Record r;
+    r.t = FrameClock::time();
+    r.frame = FrameClock::frame();
+    r.ev = std::move(ev);
+    r.fields = std::move(fields);
+    std::function<void(const Record&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        records_.push_back(r);
+        sink = sink_;
+    }
+    if (sink) sink(r);
+}
+
+std::vector<Record> Journal::records() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_;
+}
+
+std::vector<Record> Journal::records(const std::string& ev) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Record> out;
+    for (const auto& r : records_)
+        if (r.ev == ev) out.push_back(r);
+    return out;
+}
+
+size_t Journal::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_.size();
+}
+
+void Journal::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_.clear();
+}
+
+void Journal::setSink(std::function<void(const Record&)> sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+} // namespace eng

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "eng/config.h"
+#include "eng/journal.h"
+#include "eng/log.h"
+#include "eng/main_queue.h"
+#include "eng/random.h"
+
+using namespace eng;
+
+TEST(Journal, RecordsCarryTimeFrameAndFieldsAsJson) {
+    Journal::instance().clear();
+    FrameClock::set(1.5, 90);
+    journal("effect", {{"op", std::string("play")}, {"id", int64_t(3)}, {"loop", false},
+                       {"args", std::vector<std::string>{"a\"b", "c"}}});
+    auto recs = Journal::instance().records("effect");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].frame, 90);
+    EXPECT_EQ(recs[0].str("op"), "play");
+    EXPECT_EQ(recs[0].num("id"), 3);
+    EXPECT_EQ(recs[0].toJson(),
+              "{\"t\":1.5,\"frame\":90,\"ev\":\"effect\",\"op\":\"play\",\"id\":3,\"loop\":false,"
+              "\"args\":[\"a\\\"b\",\"c\"]}");
+}
+
+TEST(Log, FormattedLinesReachTheJournal) {
+    Journal::instance().clear();
+    logf("HILANG %s", "x.png");
+    androidLog(LogLevel::Debug, "TAG", "hello");
+    auto recs = Journal::instance().records("log");
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].str("text"), "HILANG x.png");
+    EXPECT_EQ(recs[1].str("tag"), "TAG");
+}
+
+TEST(MainQueue, WorkFromAnotherThreadRunsInOrderOnTheDrainingThread) {
+    MainQueue::markMainThread();
+    std::vector<int> seen;
+    bool allOnMain = true;
+    std::thread t([&] {
+        for (int i = 0; i < 3; ++i)
+            MainQueue::post([&, i] { seen.push_back(i); allOnMain = allOnMain && MainQueue::isMainThread(); });
+    });
+    t.join();
+    MainQueue::post([&] { MainQueue::post([&] { seen.push_back(99); }); });
+    MainQueue::drain();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));   // work queued during the drain waits
+    EXPECT_TRUE(allOnMain);
+    MainQueue::drain();
+    EXPECT_EQ(seen.back(), 99);
+}
+
+TEST(Random, SeededDrawsRepeatAndStayInBounds) {
+    Random::seed(7);
+    int a = Random::intIn(1, 6);
+    float u = Random::unit();
+    Random::seed(7);
+    EXPECT_EQ(Random::intIn(1, 6), a);
+    EXPECT_EQ(Random::unit(), u);
+    for (int i = 0; i < 1000; ++i) {
+        int v = Random::intIn(3, 5);
+        EXPECT_GE(v, 3);
+        EXPECT_LE(v, 5);
+        float f = Random::unit();
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LT(f, 1.0f);
+    }
+}
+
+TEST(Config, OverridesWinAndMalformedFilesKeepDefaults) {
+    Config::reset();
+    EXPECT_TRUE(Config::loadText(R"({"content.server":"http://a","app.version":"1.0.0","n":3})"));
+    Config::set("content.server", "http://127.0.0.1:9");
+    EXPECT_EQ(Config::get("content.server"), "http://127.0.0.1:9");
+    EXPECT_EQ(Config::get("app.version"), "1.0.0");
+    EXPECT_FALSE(Config::has("n"));   // not text
+    EXPECT_EQ(Config::get("missing", "dflt"), "dflt");
+    EXPECT_FALSE(Config::loadText("[1,2"));
+    EXPECT_EQ(Config::get("app.version"), "1.0.0");
+}
