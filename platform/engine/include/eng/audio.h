@@ -1,0 +1,61 @@
+#pragma once
+// The audio engine: one music channel and an effect player with ids.
+// Every call goes to the journal (ev "music" / "effect"), whichever
+// backend plays it. After end() nothing plays.
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() = 0;
+    virtual void setMusicVolume(float v) = 0;
+    virtual void playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void pauseEffect(unsigned id) = 0;
+    virtual void resumeEffect(unsigned id) = 0;
+    virtual void preload(const std::string& path) = 0;
+    virtual void unload(const std::string& path) = 0;
+    virtual void setMaxStreams(int n) = 0;
+    virtual void shutdown() = 0;
+};
+
+class AudioEngine {
+public:
+    static constexpr unsigned kInvalidId = 0xFFFFFFFFu;
+    // Null restores the recording backend (plays nothing, journals all).
+    static void setBackend(std::unique_ptr<AudioBackend> backend);
+
+    static void playMusic(const std::string& path, bool loop = false);
+    static void stopMusic(bool release = false);
+    static void pauseMusic();
+    static void resumeMusic();
+    static bool isMusicPlaying();
+    static float getMusicVolume();
+    static void setMusicVolume(float v);
+
+    static unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
+                               float pan = 0.0f, float gain = 1.0f);
+    static void stopEffect(unsigned id);
+    static void pauseEffect(unsigned id);
+    static void resumeEffect(unsigned id);
+    static void stopAllEffects();
+    static void pauseAllEffects();
+    static void resumeAllEffects();
+    static void preloadEffect(const std::string& path);
+    static void unloadEffect(const std::string& path);
+
+    static void setMaxStreams(int n);
+    static int maxStreams();
+    static void end();
+    static bool isEnded();
+    static void reset();   // tests: a fresh engine in the same process
+};
+
+} // namespace eng

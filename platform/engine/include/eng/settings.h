@@ -1,0 +1,31 @@
+#pragma once
+// The typed key-value settings store: one file in the writable directory,
+// every change written through a temporary file and an atomic rename. A
+// corrupt file is kept aside and the store starts from defaults.
+// Every write journals ev "setting" with "key" and "type" (never the value).
+#include <string>
+
+namespace eng {
+
+class Settings {
+public:
+    // Opens the store file (default: writable path + "settings.db").
+    static void open(const std::string& path = "");
+    static void close();
+    static std::string path();
+
+    static bool has(const std::string& key);
+    static void remove(const std::string& key);
+
+    static bool getBool(const std::string& key, bool fallback = false);
+    static int getInt(const std::string& key, int fallback = 0);
+    static float getFloat(const std::string& key, float fallback = 0.0f);
+    static std::string getString(const std::string& key, const std::string& fallback = "");
+
+    static void setBool(const std::string& key, bool value);
+    static void setInt(const std::string& key, int value);
+    static void setFloat(const std::string& key, float value);
+    static void setString(const std::string& key, const std::string& value);
+};
+
+} // namespace eng
