@@ -56,6 +56,13 @@ public:
     static void end();
     static bool isEnded();
     static void reset();   // tests: a fresh engine in the same process
+
+    // An effect that was started and has neither ended nor been stopped.
+    static bool isEffectActive(unsigned id);
+    static bool isEffectPaused(unsigned id);
+    // A backend (or a test) reports that an effect came to its natural end.
+    // Call it on the main thread (a backend's mixer callback posts it there).
+    static void effectFinished(unsigned id);
 };
 
 } // namespace eng

@@ -1,0 +1,380 @@
+// The resources path and the unpacking of the shipped resource archive.
+//
+// The archive's entries use the traditional zip encryption, which the
+// system's minizip cannot decrypt: entries are read raw through minizip,
+// decrypted here, inflated with zlib and checked against their CRC-32.
+#include "core/KovraRes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <unzip.h>
+#include <zlib.h>
+
+#include "core/KovraUserData.h"
+#include "eng/config.h"
+#include "eng/files.h"
+#include "eng/log.h"
+
+const char* const KovraRes::ARCHIVE_ASSET = "internal/data/kovra.app";
+const char* const KovraRes::PASSWORD_ASSET = "internal/data/log_xs.bdc";
+const char* const KovraRes::PREPARED_ARCHIVE = "dat.zip";
+const char* const KovraRes::SHIPPED_MARKER = "kVr7Mq";
+const char* const KovraRes::SHIPPED_PASSWORD = "Tb7qLw2Rx9Kd4Vn8";
+
+std::string KovraRes::respath;
+std::atomic<bool> KovraRes::unzDone{false};
+std::atomic<int> KovraRes::unzTotal{0};
+std::atomic<int> KovraRes::unzProcessed{0};
+std::atomic<bool> KovraRes::unzFailed{false};
+KovraRes::WorkerStarter KovraRes::unzStarter;
+std::function<void(int)> KovraRes::unzEntryHook;
+
+namespace {
+
+constexpr size_t kChunk = 8192;        // the copy buffer
+constexpr size_t kNameBuffer = 512;    // entry names must fit, with the NUL
+constexpr size_t kCryptHeader = 12;    // traditional encryption header
+
+std::atomic<int> g_running{0};         // workers started by unzipResources
+
+// ---- Traditional zip encryption (decrypting side) --------------------------
+
+class ZipDecipher {
+public:
+    explicit ZipDecipher(const std::string& password) : table_(get_crc_table()) {
+        for (unsigned char c : password) update(c);
+    }
+    void decrypt(uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t t = (k2_ | 2u) & 0xFFFFu;
+            p[i] = static_cast<uint8_t>(p[i] ^ (((t * (t ^ 1u)) >> 8) & 0xFFu));
+            update(p[i]);
+        }
+    }
+
+private:
+    uint32_t crc(uint32_t c, uint8_t b) const { return static_cast<uint32_t>(table_[(c ^ b) & 0xFFu]) ^ (c >> 8); }
+    void update(uint8_t b) {
+        k0_ = crc(k0_, b);
+        k1_ = (k1_ + (k0_ & 0xFFu)) * 134775813u + 1u;
+        k2_ = crc(k2_, static_cast<uint8_t>(k1_ >> 24));
+    }
+    const z_crc_t* table_;
+    uint32_t k0_ = 0x12345678u, k1_ = 0x23456789u, k2_ = 0x34567890u;
+};
+
+// ---- Entry names -------------------------------------------------------------
+
+// Names that would land outside the destination: absolute, with a drive
+// prefix, or with a ".." component (either separator).
+bool unsafeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return true;
+    if (name.size() >= 2 && name[1] == ':') return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// ---- One file entry ------------------------------------------------------------
+
+// Writes the current entry to outPath through a temporary file beside it, so
+// a failed entry never leaves a half-written or garbage file behind. Returns
+// the reason of a failure, or an empty text.
+std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::string& outPath,
+                         const std::string& password) {
+    const bool encrypted = (info.flag & 1u) != 0;
+    const int method = static_cast<int>(info.compression_method);
+    if (method != 0 && method != Z_DEFLATED) return "unsupported compression method " + std::to_string(method);
+    if (encrypted && password.empty()) return "encrypted entry and no password";
+
+    int rawMethod = 0, rawLevel = 0;
+    if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
+
+    const std::string tmpPath = outPath + ".part";
+    std::FILE* out = std::fopen(eng::Files::fullPath(tmpPath).c_str(), "wb");
+    if (!out) {
+        unzCloseCurrentFile(zf);
+        return "cannot create the output file";
+    }
+
+    ZipDecipher decipher(password);
+    // With bit 3 set the sizes and CRC follow the data, and the check byte
+    // is the high byte of the modification time instead of the CRC's.
+    const uint8_t checkByte = (info.flag & 8u) ? static_cast<uint8_t>((info.dosDate >> 8) & 0xFFu)
+                                               : static_cast<uint8_t>((info.crc >> 24) & 0xFFu);
+    size_t headerLeft = encrypted ? kCryptHeader : 0;
+    uint8_t header[kCryptHeader];
+
+    z_stream zs {};
+    bool inflating = method == Z_DEFLATED;
+    if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+        std::fclose(out);
+        eng::Files::remove(tmpPath);
+        unzCloseCurrentFile(zf);
+        return "cannot start inflating";
+    }
+    bool streamEnded = !inflating;
+
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint64_t written = 0;
+    std::string reason;
+    auto emit = [&](const uint8_t* p, size_t n) {
+        if (n == 0) return true;
+        if (std::fwrite(p, 1, n, out) != n) {
+            reason = "short write";
+            return false;
+        }
+        crc = crc32(crc, p, static_cast<uInt>(n));
+        written += n;
+        return true;
+    };
+
+    uint8_t in[kChunk];
+    uint8_t inflated[kChunk];
+    for (;;) {
+        int n = unzReadCurrentFile(zf, in, kChunk);
+        if (n < 0) {
+            reason = "read error";
+            break;
+        }
+        if (n == 0) break;
+        uint8_t* p = in;
+        size_t len = static_cast<size_t>(n);
+        if (encrypted) decipher.decrypt(p, len);
+        if (headerLeft > 0) {
+            size_t take = std::min(headerLeft, len);
+            std::memcpy(header + (kCryptHeader - headerLeft), p, take);
+            headerLeft -= take;
+            p += take;
+            len -= take;
+            if (headerLeft == 0 && header[kCryptHeader - 1] != checkByte) {
+                reason = "wrong password";
+                break;
+            }
+        }
+        if (!inflating) {
+            if (!emit(p, len)) break;
+            continue;
+        }
+        zs.next_in = p;
+        zs.avail_in = static_cast<uInt>(len);
+        while (zs.avail_in > 0 && !streamEnded) {
+            zs.next_out = inflated;
+            zs.avail_out = kChunk;
+            int r = inflate(&zs, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END) {
+                reason = "corrupt data";
+                break;
+            }
+            if (!emit(inflated, kChunk - zs.avail_out)) break;
+            if (r == Z_STREAM_END) streamEnded = true;
+        }
+        if (!reason.empty()) break;
+    }
+    // Flush what inflate still holds once the input has run out.
+    while (reason.empty() && inflating && !streamEnded && headerLeft == 0) {
+        zs.next_in = nullptr;
+        zs.avail_in = 0;
+        zs.next_out = inflated;
+        zs.avail_out = kChunk;
+        int r = inflate(&zs, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END) {
+            reason = "corrupt data";
+            break;
+        }
+        size_t produced = kChunk - zs.avail_out;
+        if (!emit(inflated, produced)) break;
+        if (r == Z_STREAM_END) streamEnded = true;
+        else if (produced == 0) break;
+    }
+    if (inflating) inflateEnd(&zs);
+
+    if (reason.empty() && headerLeft > 0) reason = "truncated entry";
+    if (reason.empty() && !streamEnded) reason = "corrupt data";
+    if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
+
+    if (std::fclose(out) != 0 && reason.empty()) reason = "short write";
+    unzCloseCurrentFile(zf);
+    if (reason.empty() && std::rename(eng::Files::fullPath(tmpPath).c_str(), eng::Files::fullPath(outPath).c_str()) != 0)
+        reason = "cannot replace the output file";
+    if (!reason.empty()) eng::Files::remove(tmpPath);
+    return reason;
+}
+
+// One log line per failure: the step or entry and the reason, never the password.
+bool fail(const std::string& what, const std::string& reason) {
+    eng::log("KovraRes: unpacking failed: " + what + ": " + reason);
+    KovraRes::unzFailed.store(true, std::memory_order_release);
+    return false;
+}
+
+bool ensureFolder(const std::string& dir) {
+    return eng::Files::folderExists(dir) || eng::Files::createFolder(dir);
+}
+
+} // namespace
+
+std::string KovraRes::basename(const std::string& path) {
+    size_t pos = path.find_last_of("/\\");
+    return pos == std::string::npos ? path : path.substr(0, pos);
+}
+
+std::string KovraRes::getResourcesPath() {
+    if (respath.size() <= 4) respath = KovraUserData::LoadStringData("resourcespath", "");
+    return respath;
+}
+
+bool KovraRes::getUnzIsDone() { return unzDone.load(std::memory_order_acquire); }
+
+bool KovraRes::getUnzIsFailed() { return unzFailed.load(std::memory_order_acquire); }
+
+std::string KovraRes::getUnzipProgress() {
+    int total = unzTotal.load(std::memory_order_acquire);
+    int processed = unzProcessed.load(std::memory_order_acquire);
+    if (total > 0 && processed == total) return "(done)";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "(%d/%d)", processed, total);
+    return buf;
+}
+
+void KovraRes::unzipResources() {
+    respath = KovraUserData::LoadStringData("resourcespath", "");
+    if (respath.size() <= 4) {
+        respath = eng::Files::writablePath() + "Resources/";
+        KovraUserData::SaveStringData("resourcespath", respath);
+    }
+
+    std::string password = eng::Config::get("archive.password", SHIPPED_PASSWORD) + eng::Files::readText(PASSWORD_ASSET);
+
+    std::string marker = eng::Config::get("archive.marker", SHIPPED_MARKER);
+    if (marker.size() != static_cast<size_t>(MARKER_LENGTH)) {
+        eng::log("KovraRes: archive.marker is not 6 characters, shipped marker used");
+        marker = SHIPPED_MARKER;
+    }
+
+    std::vector<uint8_t> data;
+    if (!eng::Files::readBytes(ARCHIVE_ASSET, data)) {
+        fail(ARCHIVE_ASSET, "cannot read the asset");
+        return;
+    }
+
+    // The first match among the first 20,000 start positions; none counts
+    // as position 0, so an archive without a marker loses its first 6 bytes.
+    size_t at = 0;
+    const size_t m = marker.size();
+    for (size_t p = 0; p < static_cast<size_t>(MARKER_SCAN) && p + m <= data.size(); ++p) {
+        if (std::memcmp(data.data() + p, marker.data(), m) == 0) {
+            at = p;
+            break;
+        }
+    }
+    data.erase(data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(std::min(at + m, data.size())));
+
+    const std::string zipPath = eng::Files::writablePath() + PREPARED_ARCHIVE;
+    if (!eng::Files::writeBytes(zipPath, data.data(), data.size())) {
+        fail(PREPARED_ARCHIVE, "cannot write the prepared archive");
+        return;
+    }
+
+    // The count drops when the job is gone: run to its end, or dropped unrun.
+    g_running.fetch_add(1, std::memory_order_acq_rel);
+    std::shared_ptr<void> running(nullptr, [](void*) { g_running.fetch_sub(1, std::memory_order_acq_rel); });
+    auto job = [zipPath, password, running]() { unzipFile(zipPath, true, password); };
+    if (unzStarter) {
+        unzStarter(job);
+    } else {
+        std::thread(job).detach();
+    }
+}
+
+bool KovraRes::waitForUnzip(double timeoutSeconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (g_running.load(std::memory_order_acquire) > 0) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::string& password) {
+    unzDone.store(false, std::memory_order_release);
+    unzFailed.store(false, std::memory_order_release);
+    unzProcessed.store(0, std::memory_order_release);
+
+    size_t sep = zipPath.find_last_of("/\\");
+    if (sep == std::string::npos) return fail(zipPath, "no destination folder");
+    const std::string dest = zipPath.substr(0, sep + 1);
+
+    unzFile zf = unzOpen64(eng::Files::fullPath(zipPath).c_str());
+    if (!zf) return fail(zipPath, "cannot open the archive");
+
+    unz_global_info64 global {};
+    if (unzGetGlobalInfo64(zf, &global) != UNZ_OK) {
+        unzClose(zf);
+        return fail(zipPath, "cannot read the archive's directory");
+    }
+    const int total = static_cast<int>(global.number_entry);
+    unzTotal.store(total, std::memory_order_release);
+
+    for (int i = 1; i <= total; ++i) {
+        unzProcessed.store(i, std::memory_order_release);
+        if (unzEntryHook) unzEntryHook(i);
+
+        char nameBuf[kNameBuffer];
+        unz_file_info64 info {};
+        if (unzGetCurrentFileInfo64(zf, &info, nameBuf, sizeof nameBuf, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            unzClose(zf);
+            return fail("entry " + std::to_string(i), "cannot read the entry's information");
+        }
+        std::string name(nameBuf);
+        const std::string what = "entry " + std::to_string(i) + " \"" + name + "\"";
+        // A cut or NUL-bearing name would be written under another path.
+        if (info.size_filename >= kNameBuffer || name.size() != info.size_filename) {
+            unzClose(zf);
+            return fail(what, "name too long");
+        }
+        if (unsafeName(name)) {
+            unzClose(zf);
+            return fail(what, "name outside the resources tree");
+        }
+
+        const std::string full = dest + name;
+        if (name.back() == '/') {
+            if (!ensureFolder(basename(full))) {
+                unzClose(zf);
+                return fail(what, "cannot create the folder");
+            }
+        } else {
+            if (!ensureFolder(basename(full))) {
+                unzClose(zf);
+                return fail(what, "cannot create the folder");
+            }
+            std::string reason = extractEntry(zf, info, full, password);
+            if (!reason.empty()) {
+                unzClose(zf);
+                return fail(what, reason);
+            }
+        }
+
+        if (i < total && unzGoToNextFile(zf) != UNZ_OK) {
+            unzClose(zf);
+            return fail(what, "cannot move to the next entry");
+        }
+    }
+
+    unzClose(zf);
+    if (removeZip) eng::Files::remove(zipPath);
+    unzDone.store(true, std::memory_order_release);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A sprite that stretches to the content size it is given, keeping its
+// corners (the cap insets, in the frame's pixels; empty = the middle third
+// of each side stretches). Until a size is given it is the frame's size.
+// Re-initialising it with another frame keeps the stretched size.
+#include "eng/sprite.h"
+
+namespace eng {
+
+class NineSliceSprite : public Sprite {
+public:
+    static NineSliceSprite* createWithSpriteFrameName(const std::string& name, Rect capInsets = {});
+    static NineSliceSprite* createWithSpriteFrame(SpriteFramePtr frame, Rect capInsets = {});
+
+    void setContentSize(const Size& s) override;
+    void setPreferredSize(Size s) { setContentSize(s); }
+    bool hasPreferredSize() const { return hasPreferred_; }
+
+    void setCapInsets(Rect insets) { capInsets_ = insets; }
+    // The insets in use: the given ones, or the middle third of the frame.
+    Rect getCapInsets() const;
+
+protected:
+    NineSliceSprite() = default;
+
+private:
+    Rect capInsets_;
+    Size preferred_;
+    bool hasPreferred_ = false;
+    bool ready_ = false;                  // past the first frame set-up
+    SpriteFramePtr lastFrame_;            // held, so a new frame never shares its address
+};
+
+} // namespace eng

@@ -1,0 +1,67 @@
+#include "eng/action.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "eng/log.h"
+
+namespace eng {
+
+double actionSeconds(float seconds) {
+    if (!(seconds >= 0.f)) {   // also catches NaN
+        logf("action: duration %g is not valid; 0 is used", static_cast<double>(seconds));
+        return 0.0;
+    }
+    if (std::isinf(seconds)) return kForever;
+    // The shortest decimal that reads back as this float is the value the
+    // author wrote; parsing it as double drops the float's rounding, so a
+    // chain of 0.075 s steps keeps in line with frames of 1/60 s.
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, seconds);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+// --- Action --------------------------------------------------------------------
+
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+    elapsed_ = 0;
+}
+
+void Action::step(float dt) { advanceTo(elapsed_ + static_cast<double>(dt)); }
+
+void Action::stop() { target_ = nullptr; }
+
+// --- TimedAction -------------------------------------------------------------------
+
+TimedAction::TimedAction(double seconds) : duration_(seconds >= 0 ? seconds : 0) {}
+
+void TimedAction::startWithTarget(Node* target) { Action::startWithTarget(target); }
+
+float TimedAction::progressAt(double t) const {
+    if (t >= duration_ - kActionTimeTolerance) return 1.f;
+    if (t <= 0) return 0.f;
+    return static_cast<float>(t / duration_);
+}
+
+void TimedAction::advanceTo(double t) {
+    elapsed_ = t;
+    update(progressAt(t));
+}
+
+// --- InstantAction -------------------------------------------------------------------
+
+void InstantAction::startWithTarget(Node* target) {
+    TimedAction::startWithTarget(target);
+    ran_ = false;
+}
+
+void InstantAction::update(float) {
+    if (ran_) return;
+    ran_ = true;
+    execute();
+}
+
+} // namespace eng

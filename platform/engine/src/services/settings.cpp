@@ -1,0 +1,300 @@
+#include "eng/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "eng/files.h"
+#include "eng/journal.h"
+#include "eng/log.h"
+#include "eng/settings_file.h"
+
+namespace eng {
+
+namespace {
+
+struct Store {
+    std::mutex mutex;
+    bool opened = false;
+    bool persistent = false;   // false: values live in memory only (no usable file)
+    bool writeFailing = false; // a failed write was logged; log again only after a success
+    std::string path;
+    SettingMap values;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The whole file goes to a temporary beside it, is flushed to the disk and
+// only then renamed over the old one, so that a crash at any moment leaves
+// either the old file or the new one, never a mixture.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// A damaged file is never overwritten: it moves to the first free
+// "<path>.corrupt-<n>" so that it can still be looked at.
+bool keepAside(const std::string& path, std::string& aside) {
+    for (int n = 1; n < 10000; ++n) {
+        aside = path + ".corrupt-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        return ::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
+void load(Store& s) {
+    s.values.clear();
+    s.persistent = false;
+    s.writeFailing = false;
+    if (s.path.empty()) {
+        log("settings: no writable directory; settings are kept in memory only");
+        return;
+    }
+    ::unlink((s.path + ".tmp").c_str());   // left over by a write that never finished
+
+    int fd = ::open(s.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            s.persistent = true;
+            return;
+        }
+        logf("settings: cannot read %s (%s); settings are kept in memory only", s.path.c_str(), std::strerror(errno));
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buf[16384];
+    bool readOk = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            readOk = false;
+            break;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    if (!readOk) {
+        logf("settings: cannot read %s; settings are kept in memory only", s.path.c_str());
+        return;
+    }
+    std::string reason;
+    if (settings_file::decode(bytes.data(), bytes.size(), s.values, reason)) {
+        s.persistent = true;
+        return;
+    }
+    std::string aside;
+    if (keepAside(s.path, aside)) {
+        logf("settings: %s is damaged (%s); kept as %s, starting from defaults", s.path.c_str(), reason.c_str(),
+             aside.c_str());
+        s.persistent = true;
+    } else {
+        logf("settings: %s is damaged (%s) and cannot be moved aside; settings are kept in memory only",
+             s.path.c_str(), reason.c_str());
+    }
+}
+
+void ensureOpen(Store& s) {
+    if (s.opened) return;
+    std::string w = Files::writablePath();
+    s.path = w.empty() ? std::string() : w + "settings.db";
+    s.opened = true;
+    load(s);
+}
+
+void persist(Store& s) {
+    if (!s.persistent) return;
+    std::string error;
+    if (replaceFile(s.path, settings_file::encode(s.values), error)) {
+        s.writeFailing = false;
+    } else if (!s.writeFailing) {
+        s.writeFailing = true;
+        logf("settings: cannot write %s (%s); the change is kept in memory", s.path.c_str(), error.c_str());
+    }
+}
+
+void put(const std::string& key, SettingType type, std::string text) {
+    auto& s = store();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ensureOpen(s);
+        SettingValue v{type, std::move(text)};
+        auto it = s.values.find(key);
+        if (it == s.values.end() || !(it->second == v)) {
+            s.values[key] = std::move(v);
+            persist(s);
+        }
+    }
+    journal("setting", {{"key", key}, {"type", std::string(settingTypeName(type))}});
+}
+
+bool lookup(const std::string& key, SettingValue& out) {
+    auto& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ensureOpen(s);
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return false;
+    out = it->second;
+    return true;
+}
+
+std::string floatText(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace
+
+void Settings::open(const std::string& path) {
+    auto& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (path.empty()) {
+        std::string w = Files::writablePath();
+        s.path = w.empty() ? std::string() : w + "settings.db";
+    } else {
+        s.path = path;
+    }
+    s.opened = true;
+    load(s);
+}
+
+void Settings::close() {
+    auto& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.values.clear();
+    s.opened = false;
+    s.persistent = false;
+    s.path.clear();
+}
+
+std::string Settings::path() {
+    auto& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ensureOpen(s);
+    return s.path;
+}
+
+bool Settings::has(const std::string& key) {
+    SettingValue v;
+    return lookup(key, v);
+}
+
+void Settings::remove(const std::string& key) {
+    auto& s = store();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ensureOpen(s);
+        if (s.values.erase(key) == 0) return;
+        persist(s);
+    }
+    journal("setting", {{"key", key}, {"type", std::string("removed")}});
+}
+
+// The getters parse the stored text, whatever type wrote it; text that
+// does not read as the asked type gives the fallback.
+bool Settings::getBool(const std::string& key, bool fallback) {
+    SettingValue v;
+    if (!lookup(key, v)) return fallback;
+    if (v.text == "true" || v.text == "1") return true;
+    if (v.text == "false" || v.text == "0") return false;
+    return fallback;
+}
+
+int Settings::getInt(const std::string& key, int fallback) {
+    SettingValue v;
+    if (!lookup(key, v)) return fallback;
+    const char* begin = v.text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(begin, &end, 10);
+    if (end == begin) return fallback;
+    if (n > INT_MAX) return INT_MAX;
+    if (n < INT_MIN) return INT_MIN;
+    return static_cast<int>(n);
+}
+
+float Settings::getFloat(const std::string& key, float fallback) {
+    SettingValue v;
+    if (!lookup(key, v)) return fallback;
+    const char* begin = v.text.c_str();
+    char* end = nullptr;
+    float f = std::strtof(begin, &end);
+    if (end == begin) return fallback;
+    return f;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) {
+    SettingValue v;
+    return lookup(key, v) ? v.text : fallback;
+}
+
+void Settings::setBool(const std::string& key, bool value) { put(key, SettingType::Bool, value ? "true" : "false"); }
+void Settings::setInt(const std::string& key, int value) { put(key, SettingType::Int, std::to_string(value)); }
+void Settings::setFloat(const std::string& key, float value) { put(key, SettingType::Float, floatText(value)); }
+void Settings::setString(const std::string& key, const std::string& value) { put(key, SettingType::String, value); }
+
+} // namespace eng

@@ -1,0 +1,150 @@
+package com.kovralabs.desktop;
+
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.ConcurrentHashMap;
+
+// What native code uses to run the desktop Java side: configuration, the
+// test-mode switch and recorder, and reports sent through a native entry
+// point from a Java thread (the desktop stand-ins and the runner's
+// scripts both use that).
+public final class Host {
+    // The native code of the process is a built-in library of this name:
+    // the executable defines JNI_OnLoad_kvnative and exports its symbols, so
+    // the VM finds the Java_... entry points in the process itself.
+    static final String NATIVE_LIBRARY = "kvnative";
+
+    private static final ConcurrentHashMap<String, String> settings = new ConcurrentHashMap<>();
+    private static final List<Thread> reporters = new ArrayList<>();
+    private static volatile String lastReportError = "";
+
+    private Host() {}
+
+    public static void configure(String key, String value) {
+        if (key == null) return;
+        if (value == null) settings.remove(key);
+        else settings.put(key, value);
+    }
+
+    static String setting(String key, String fallback) {
+        String v = settings.get(key);
+        return v == null ? fallback : v;
+    }
+
+    static int intSetting(String key, int fallback) {
+        try {
+            return Integer.parseInt(setting(key, Integer.toString(fallback)).trim());
+        } catch (NumberFormatException e) {
+            return fallback;
+        }
+    }
+
+    public static void setTestMode(boolean on) { Side.setTestMode(on); }
+
+    public static void answer(String cls, String method, String sig, String kind, String value) {
+        Recorder.answer(cls, method, sig == null || sig.isEmpty() ? null : sig, kind, value);
+    }
+
+    public static void clearAnswers() { Recorder.clearAnswers(); }
+
+    public static int recordedCount() { return Recorder.count(); }
+
+    public static String recordedEntry(int i) { return Recorder.entry(i); }
+
+    public static void clearRecorded() { Recorder.clear(); }
+
+    // Loads the process's own native code as a built-in library; false when
+    // the executable does not offer it (entry points must then be
+    // registered by native code).
+    public static boolean loadProcessNatives() {
+        try {
+            System.loadLibrary(NATIVE_LIBRARY);
+            return true;
+        } catch (UnsatisfiedLinkError | SecurityException e) {
+            return false;
+        }
+    }
+
+    // Calls the native entry point cls.method (class path with '/') from a
+    // new Java thread after delayMs. With hasArg the text goes to an entry
+    // point that takes a String; without, such an entry point gets null.
+    // False when the class declares no such native method.
+    public static boolean report(String cls, String method, String arg, boolean hasArg, int delayMs) {
+        return start(cls, method, arg, hasArg, delayMs) != null;
+    }
+
+    static Thread start(String cls, String method, String arg, boolean hasArg, int delayMs) {
+        Method m = findNative(cls, method);
+        if (m == null) {
+            lastReportError = "no native method " + cls + "." + method;
+            return null;
+        }
+        Object[] args = m.getParameterCount() == 1 ? new Object[] {hasArg ? arg : null} : new Object[0];
+        Thread t = new Thread(() -> {
+            try {
+                if (delayMs > 0) Thread.sleep(delayMs);
+                m.invoke(null, args);
+            } catch (InvocationTargetException e) {
+                Throwable cause = e.getCause() == null ? e : e.getCause();
+                lastReportError = cls + "." + method + ": " + cause;
+                System.err.println("java side: " + lastReportError);
+            } catch (InterruptedException | IllegalAccessException e) {
+                lastReportError = cls + "." + method + ": " + e;
+            }
+        }, "java-report " + method);
+        t.setDaemon(true);
+        synchronized (reporters) {
+            reporters.add(t);
+        }
+        t.start();
+        return t;
+    }
+
+    // Waits for every report started so far; false when one is still
+    // running after timeoutMs.
+    public static boolean awaitReports(int timeoutMs) {
+        long deadline = System.currentTimeMillis() + Math.max(0, timeoutMs);
+        List<Thread> pending;
+        synchronized (reporters) {
+            pending = new ArrayList<>(reporters);
+        }
+        for (Thread t : pending) {
+            long left = deadline - System.currentTimeMillis();
+            try {
+                if (left > 0) t.join(left);
+            } catch (InterruptedException e) {
+                return false;
+            }
+            if (t.isAlive()) return false;
+            synchronized (reporters) {
+                reporters.remove(t);
+            }
+        }
+        return true;
+    }
+
+    public static String lastReportError() { return lastReportError; }
+
+    private static Method findNative(String cls, String method) {
+        Class<?> c;
+        try {
+            c = Class.forName(cls.replace('/', '.'), true, Host.class.getClassLoader());
+        } catch (ClassNotFoundException | LinkageError e) {
+            return null;
+        }
+        Method found = null;
+        for (Method m : c.getDeclaredMethods()) {
+            int mod = m.getModifiers();
+            if (!m.getName().equals(method) || !Modifier.isNative(mod) || !Modifier.isStatic(mod)) continue;
+            Class<?>[] p = m.getParameterTypes();
+            if (p.length == 0 || (p.length == 1 && p[0] == String.class)) {
+                found = m;
+                break;
+            }
+        }
+        return found;
+    }
+}

@@ -1,0 +1,16 @@
+package com.kovralabs.desktop;
+
+// Small fixed answers for checking the native call support itself: the
+// result kinds the wrapper classes do not use, and an entry point that
+// native code provides by symbol only.
+public final class Probe {
+    private Probe() {}
+
+    public static long twice(long v) { return v * 2; }
+
+    public static double half(double v) { return v / 2; }
+
+    public static String echo(String s) { return s; }
+
+    public static native void ping(String text);
+}

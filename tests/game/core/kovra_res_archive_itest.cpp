@@ -1,0 +1,104 @@
+// Archives written by the command-line Info-ZIP zip, a real peer of our reader.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/KovraRes.h"
+#include "core/KovraUserData.h"
+#include "game/core_fixture.h"
+#include "game/zip_builder.h"
+
+namespace fs = std::filesystem;
+using kvtest::TreeEntry;
+
+namespace {
+
+const std::string kTail = "Zq81-tail";
+
+// Runs a program in a folder with an argument vector (no shell); its exit code.
+int run(const std::string& cwd, const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class InfoZip : public kvtest::CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        KovraUserData::init();
+        writeAsset(KovraRes::PASSWORD_ASSET, kTail);
+        runWorkerInline();
+        kvtest::writeTree(src_.path(), {
+            {"Resources/empty.txt", ""},
+            {"Resources/fonts/Riffic Free.ttf", kvtest::noiseBytes(25000, 9)},   // stored: deflate gains nothing
+            {"Resources/sfx/voices_id/", ""},
+            {"Resources/sfx/touch.ogg", kvtest::noiseBytes(3000, 8)},
+            {"Resources/spine/CharaCowok.json", std::string(200000, 'k') + "}"},
+            {"Resources/tpack/Pack-0.plist", "<?xml version=\"1.0\"?>\n<plist><dict/></plist>\n"},
+        });
+    }
+    // The archive as zip -P writes it, with extra fields, folders and all.
+    std::string zipWithPassword(const std::string& pw) {
+        const std::string out = src_ / "out.zip";
+        fs::remove(out);   // zip would update an existing archive
+        EXPECT_EQ(run(src_.path(), {"zip", "-q", "-r", "-P", pw, out, "Resources"}), 0);
+        return kvtest::readFile(out);
+    }
+    void installArchive(std::string zip, size_t markerAt) {
+        zip.insert(markerAt, KovraRes::SHIPPED_MARKER);
+        writeAsset(KovraRes::ARCHIVE_ASSET, zip);
+    }
+    static std::string password() { return std::string(KovraRes::SHIPPED_PASSWORD) + kTail; }
+
+    kvtest::TempDir src_;
+};
+
+TEST_F(InfoZip, ArchivesUnpackToIdenticalTrees) {
+    const std::string zip = zipWithPassword(password());
+    ASSERT_GT(zip.size(), 20000u);
+    for (size_t at : {size_t{0}, size_t{4321}, size_t{19999}}) {
+        SCOPED_TRACE(at);
+        fs::remove_all(dataDir() + "Resources");
+        installArchive(zip, at);
+        KovraRes::unzipResources();
+        ASSERT_TRUE(KovraRes::getUnzIsDone());
+        EXPECT_FALSE(KovraRes::getUnzIsFailed());
+        EXPECT_FALSE(fs::exists(dataDir() + KovraRes::PREPARED_ARCHIVE));
+        EXPECT_TRUE(kvtest::readTree(dataDir() + "Resources") == kvtest::readTree(src_ / "Resources"));
+    }
+}
+
+TEST_F(InfoZip, WrongPasswordAndCorruptEntryFail) {
+    std::string corrupt = zipWithPassword(password());
+    size_t at = corrupt.find("Resources/fonts/Riffic Free.ttf") + 5000;   // inside the stored data
+    corrupt[at] = static_cast<char>(corrupt[at] ^ 0x21);
+    const std::pair<const char*, std::string> cases[] = {
+        {"wrong password", zipWithPassword(password() + "x")},
+        {"corrupt entry", corrupt},
+    };
+    for (const auto& [what, zip] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dataDir() + "Resources");
+        installArchive(zip, 100);
+        KovraRes::unzipResources();
+        EXPECT_TRUE(KovraRes::getUnzIsFailed());
+        EXPECT_FALSE(KovraRes::getUnzIsDone());
+        EXPECT_TRUE(fs::exists(dataDir() + KovraRes::PREPARED_ARCHIVE));
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "kvtools/card.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace kvtools {
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Blends a rendered glyph surface (32-bit with alpha) in one colour.
+void blendSurface(Image& img, SDL_Surface* s, int x, int y, Rgba colour) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return;
+    SDL_LockSurface(conv);
+    for (int sy = 0; sy < conv->h; ++sy) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + sy * conv->pitch);
+        for (int sx = 0; sx < conv->w; ++sx) {
+            uint32_t a = row[sx] >> 24;
+            if (a) img.blend(x + sx, y + sy, colour, a / 255.f);
+        }
+    }
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+}
+
+} // namespace
+
+struct CardPainter::Impl {
+    std::string file;
+    bool ok = false;
+    bool inited = false;
+    mutable std::mutex mutex;
+    mutable std::map<std::pair<int, int>, TTF_Font*> fonts;  // (size, outline)
+
+    TTF_Font* font(int size, int outline) const {
+        auto key = std::make_pair(size, outline);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+        if (f && outline > 0) TTF_SetFontOutline(f, outline);
+        fonts[key] = f;
+        return f;
+    }
+};
+
+CardPainter::CardPainter(const std::string& fontFile) : impl_(std::make_unique<Impl>()) {
+    impl_->file = fontFile;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    // TTF_Init counts its callers; the destructor's TTF_Quit pairs with it.
+    if (TTF_Init() != 0) return;
+    impl_->inited = true;
+    TTF_Font* probe = impl_->font(12, 0);
+    impl_->ok = probe != nullptr;
+}
+
+CardPainter::~CardPainter() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    for (auto& [key, f] : impl_->fonts)
+        if (f) TTF_CloseFont(f);
+    if (impl_->inited) TTF_Quit();
+}
+
+bool CardPainter::ok() const { return impl_->ok; }
+
+void CardPainter::writeText(Image& img, const std::string& text, int x, int y, int w, int h) const {
+    if (!impl_->ok || text.empty() || w < 4 || h < 4) return;
+    std::vector<std::string> lines = splitLines(text);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+
+    // Largest size (up to 64 px) at which every line fits the box.
+    int size = std::clamp(int(h * 0.8 / lines.size()), 6, 64);
+    int outline = 0;
+    int lineH = 0;
+    for (; size >= 6; size = size > 16 ? size * 9 / 10 : size - 1) {
+        outline = std::max(1, size / 14);
+        TTF_Font* f = impl_->font(size, 0);
+        if (!f) return;
+        lineH = TTF_FontLineSkip(f);
+        bool fits = lineH * int(lines.size()) + 2 * outline <= h;
+        for (size_t i = 0; i < lines.size() && fits; ++i) {
+            int tw = 0, th = 0;
+            TTF_SizeUTF8(f, lines[i].empty() ? " " : lines[i].c_str(), &tw, &th);
+            fits = tw + 2 * outline <= w;
+        }
+        if (fits) break;
+    }
+    if (size < 6) size = 6;
+    TTF_Font* inner = impl_->font(size, 0);
+    TTF_Font* outer = impl_->font(size, outline);
+    if (!inner || !outer) return;
+    lineH = TTF_FontLineSkip(inner);
+
+    int total = lineH * int(lines.size());
+    int top = y + (h - total) / 2;
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        SDL_Surface* back = TTF_RenderUTF8_Blended(outer, lines[i].c_str(), white);
+        SDL_Surface* front = TTF_RenderUTF8_Blended(inner, lines[i].c_str(), white);
+        if (back && front) {
+            int fx = x + (w - front->w) / 2, fy = top + int(i) * lineH;
+            blendSurface(img, back, fx - outline, fy - outline, Rgba{40, 30, 30, 230});
+            blendSurface(img, front, fx, fy, Rgba{255, 255, 255, 255});
+        }
+        if (back) SDL_FreeSurface(back);
+        if (front) SDL_FreeSurface(front);
+    }
+}
+
+Image CardPainter::draw(const CardSpec& spec) const {
+    Image img(spec.width, spec.height);
+    float w = float(spec.width), h = float(spec.height);
+    Rgba edge = mix(spec.colour, Rgba{30, 20, 20, spec.colour.a}, 0.35f);
+    Rgba light = mix(spec.colour, Rgba{255, 255, 255, spec.colour.a}, 0.25f);
+    float border = std::clamp(std::min(w, h) / 40.f, 1.f, 6.f);
+    switch (spec.shape) {
+    case Shape::Card: {
+        float r = std::min(w, h) / 8.f;
+        fillRoundedRect(img, 0, 0, w, h, r, edge);
+        fillRoundedRect(img, border, border, w - 2 * border, h - 2 * border, r - border, spec.colour);
+        fillRoundedRect(img, border * 2, border * 2, w - 4 * border, (h - 4 * border) * 0.35f, r - border, light);
+        break;
+    }
+    case Shape::Round:
+        fillEllipse(img, 0, 0, w, h, edge);
+        fillEllipse(img, border, border, w - 2 * border, h - 2 * border, spec.colour);
+        break;
+    case Shape::Star:
+        fillStar(img, 0, 0, w, h, edge);
+        fillStar(img, border * 1.5f, border * 1.5f, w - 3 * border, h - 3 * border, spec.colour);
+        break;
+    case Shape::Dot:
+        fillDot(img, 0, 0, w, h, spec.colour);
+        break;
+    }
+    if (spec.shape != Shape::Dot) {
+        // Round shapes keep their text inside the inscribed rectangle.
+        float inset = spec.shape == Shape::Card ? 0.06f : 0.17f;
+        int mx = int(w * inset) + int(border), my = int(h * inset) + int(border);
+        writeText(img, spec.text, mx, my, spec.width - 2 * mx, spec.height - 2 * my);
+    }
+    return img;
+}
+
+} // namespace kvtools
