@@ -337,7 +337,9 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
             unzClose(zf);
             return fail("entry " + std::to_string(i), "cannot read the entry's information");
         }
-        std::string name(nameBuf);
+        // minizip leaves a name that fills the buffer unterminated: cut it at 511.
+        nameBuf[kNameBuffer - 1] = '\0';
+        std::string name(nameBuf, strnlen(nameBuf, kNameBuffer - 1));
         const std::string what = "entry " + std::to_string(i) + " \"" + name + "\"";
         // A cut or NUL-bearing name would be written under another path.
         if (info.size_filename >= kNameBuffer || name.size() != info.size_filename) {

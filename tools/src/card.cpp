@@ -1,6 +1,7 @@
 #include "kvtools/card.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -78,33 +79,93 @@ CardPainter::~CardPainter() {
 
 bool CardPainter::ok() const { return impl_->ok; }
 
-void CardPainter::writeText(Image& img, const std::string& text, int x, int y, int w, int h) const {
-    if (!impl_->ok || text.empty() || w < 4 || h < 4) return;
-    std::vector<std::string> lines = splitLines(text);
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+namespace {
 
+// Words of a name: split at spaces, '_' and lower-to-upper case changes
+// ("ButtonPakaianAdat" -> Button, Pakaian, Adat).
+std::vector<std::string> wordsOf(const std::string& t) {
+    std::vector<std::string> words;
+    std::string cur;
+    for (size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == ' ' || c == '_') {
+            if (!cur.empty()) words.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        bool upper = std::isupper(static_cast<unsigned char>(c));
+        if (upper && !cur.empty() && std::islower(static_cast<unsigned char>(cur.back()))) {
+            words.push_back(cur);
+            cur.clear();
+        }
+        cur += c;
+    }
+    if (!cur.empty()) words.push_back(cur);
+    return words;
+}
+
+// The words in `count` lines of about equal length.
+std::vector<std::string> balanced(const std::vector<std::string>& words, size_t count) {
+    size_t total = 0;
+    for (auto& w : words) total += w.size();
+    std::vector<std::string> lines(1);
+    size_t done = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        size_t target = total * lines.size() / count;
+        if (!lines.back().empty() && done >= target && lines.size() < count) lines.emplace_back();
+        lines.back() += words[i];
+        done += words[i].size();
+    }
+    return lines;
+}
+
+} // namespace
+
+int CardPainter::fitSize(const std::vector<std::string>& lines, int w, int h, int& outline) const {
     // Largest size (up to 64 px) at which every line fits the box.
     int size = std::clamp(int(h * 0.8 / lines.size()), 6, 64);
-    int outline = 0;
-    int lineH = 0;
     for (; size >= 6; size = size > 16 ? size * 9 / 10 : size - 1) {
         outline = std::max(1, size / 14);
         TTF_Font* f = impl_->font(size, 0);
-        if (!f) return;
-        lineH = TTF_FontLineSkip(f);
-        bool fits = lineH * int(lines.size()) + 2 * outline <= h;
+        if (!f) return 0;
+        bool fits = TTF_FontLineSkip(f) * int(lines.size()) + 2 * outline <= h;
         for (size_t i = 0; i < lines.size() && fits; ++i) {
             int tw = 0, th = 0;
             TTF_SizeUTF8(f, lines[i].empty() ? " " : lines[i].c_str(), &tw, &th);
             fits = tw + 2 * outline <= w;
         }
-        if (fits) break;
+        if (fits) return size;
     }
-    if (size < 6) size = 6;
+    outline = 1;
+    return 6;
+}
+
+void CardPainter::writeText(Image& img, const std::string& text, int x, int y, int w, int h) const {
+    if (!impl_->ok || text.empty() || w < 4 || h < 4) return;
+    std::vector<std::string> lines = splitLines(text);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+
+    int outline = 1;
+    int size = fitSize(lines, w, h, outline);
+    if (size == 0) return;
+    // A one-line name that only fits small reads better broken into words.
+    if (lines.size() == 1) {
+        std::vector<std::string> words = wordsOf(lines[0]);
+        for (size_t n = 2; n <= std::min<size_t>(3, words.size()); ++n) {
+            std::vector<std::string> alt = balanced(words, n);
+            int altOutline = 1;
+            int altSize = fitSize(alt, w, h, altOutline);
+            if (altSize > size * 5 / 4) {
+                size = altSize;
+                outline = altOutline;
+                lines = alt;
+            }
+        }
+    }
     TTF_Font* inner = impl_->font(size, 0);
     TTF_Font* outer = impl_->font(size, outline);
     if (!inner || !outer) return;
-    lineH = TTF_FontLineSkip(inner);
+    int lineH = TTF_FontLineSkip(inner);
 
     int total = lineH * int(lines.size());
     int top = y + (h - total) / 2;

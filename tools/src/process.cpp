@@ -62,8 +62,8 @@ bool findProgram(const std::string& name) {
     while (start <= p.size()) {
         size_t colon = p.find(':', start);
         std::string dir = p.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir = ".";
-        if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
         if (colon == std::string::npos) break;
         start = colon + 1;
     }

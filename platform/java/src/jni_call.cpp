@@ -291,9 +291,9 @@ jclass findClass(JNIEnv* env, const std::string& cls) {
     return c;
 }
 
-namespace testing {
+namespace seams {
 void setNextRawBoolean(jboolean raw) { g_nextRawBoolean.store(raw); }
-} // namespace testing
+} // namespace seams
 
 namespace detail {
 

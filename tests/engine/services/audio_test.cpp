@@ -149,6 +149,17 @@ TEST_F(AudioTest, MusicChannel) {
     EXPECT_TRUE(music[1].flag("loop"));
     EXPECT_DOUBLE_EQ(music[4].num("volume"), 0.4f);
     EXPECT_FALSE(music[7].flag("release"));
+
+    // The recording backend, the default, keeps the same state.
+    AudioEngine::setBackend(nullptr);
+    AudioEngine::playMusic("/r/sfx/theme.ogg", true);
+    EXPECT_TRUE(AudioEngine::isMusicPlaying());
+    AudioEngine::pauseMusic();
+    EXPECT_FALSE(AudioEngine::isMusicPlaying());
+    AudioEngine::resumeMusic();
+    EXPECT_TRUE(AudioEngine::isMusicPlaying());
+    AudioEngine::stopMusic();
+    EXPECT_FALSE(AudioEngine::isMusicPlaying());
 }
 
 TEST_F(AudioTest, PreloadUnloadAndStreams) {

@@ -11,8 +11,10 @@
 #include "eng/config.h"
 #include "eng/files.h"
 #include "eng/journal.h"
+#include "eng/scene.h"
 #include "game/core_fixture.h"
 #include "game/zip_builder.h"
+#include "harness.h"
 
 namespace fs = std::filesystem;
 using kvtest::TreeEntry;
@@ -283,10 +285,13 @@ TEST_F(Unpack, WorkerRunsOnItsOwnThreadWhileTheMainThreadGoesOn) {
     while (!reached && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(reached);
     EXPECT_NE(workerId, std::this_thread::get_id());
+    // Frames go on while the worker holds: the splash polls each frame.
+    kvtest::Harness h;
+    h.run(eng::Scene::create());
     for (int frame = 0; frame < 30; ++frame) {
+        h.frames(1);
         EXPECT_EQ(KovraRes::getUnzipProgress(), "(1/2)");
         EXPECT_FALSE(KovraRes::getUnzIsDone());
-        KovraUserData::SaveIntData("frame", frame);   // the main thread's own work goes on
     }
     release = true;
     ASSERT_TRUE(KovraRes::waitForUnzip(20.0));

@@ -2,6 +2,7 @@
 // Placeholder pictures: a coloured shape with its name written on it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kvtools/image.h"
 
@@ -32,6 +33,7 @@ public:
     void writeText(Image& img, const std::string& text, int x, int y, int w, int h) const;
 
 private:
+    int fitSize(const std::vector<std::string>& lines, int w, int h, int& outline) const;  // under the lock
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,16 @@
 // The audio engine: one music channel and an effect player with ids.
 // Every call goes to the journal (ev "music" / "effect"), whichever
 // backend plays it. After end() nothing plays.
+//
+// Records: ev "effect" op play (path, id, loop, pitch, pan, gain), stop /
+// pause / resume (id, active: false when the id names no live effect, and
+// then no backend is called), stop-all (count), pause-all, resume-all,
+// preload / unload (path), finished (id); ev "music" op play (path, loop),
+// stop (release), pause, resume, volume (volume, clamped to 0..1); ev
+// "audio" op max-streams (n), end. After end() every call is recorded as
+// op "ignored" with "call" naming it. Ids start at 1, are never 0 nor
+// kInvalidId, and are not reused while the process lives (reset() included).
+// Effects count as live until stopped, unloaded or reported finished.
 #include <memory>
 #include <string>
 

@@ -14,7 +14,8 @@
 // nodes not in the running scene, not running, or paused get nothing;
 // listeners added during a dispatch get the next event, not this one;
 // listeners removed (or whose node is removed) during a dispatch are not
-// called.
+// called. Visibility is not looked at here: menus and widgets test their
+// own (and their ancestors') visibility before claiming.
 //
 // Touches: began goes down the order until a listener claims it (returns
 // true); a claiming listener with swallowing stops it there. A touch nobody

@@ -1,8 +1,9 @@
 #pragma once
 // A layer filled with a two-colour gradient: the start colour (with its own
 // opacity) at one end of the direction vector, the end colour at the
-// other; (1, 0) puts the start colour at the left. The node opacity
-// multiplies both, so fading the layer fades the gradient.
+// other; (1, 0) puts the start colour at the left, the default (0, -1) at
+// the top. The node opacity multiplies both, so fading the layer fades the
+// gradient.
 #include "eng/layer.h"
 
 namespace eng {

@@ -8,7 +8,8 @@
 // in the item's own space against (0, 0, w, h); a zero scale hits nothing).
 // The held item shows its selected image; moving onto another item holds
 // that one instead, moving off every item holds none; a release over the
-// held item runs its callback. One touch at a time per menu.
+// held item runs its callback. One touch at a time per menu. The menu
+// passes its colour and opacity on to its items.
 #include <memory>
 #include <vector>
 

@@ -2,7 +2,8 @@
 // Menu items: the base item with a callback, the three-image item and the
 // two-state (or n-state) toggle. A menu (eng/menu.h) hit-tests them in
 // their own space against (0, 0, w, h) and calls selected / unselected /
-// activate; code (the Back key) may call activate() directly.
+// activate; code (the Back key) may call activate() directly. Items pass
+// their colour and opacity on to their images (cascading is on).
 #include <functional>
 #include <vector>
 

@@ -37,8 +37,8 @@ public:
     void unscheduleAll(Node* target);
 
     // Frame steps, with the number of the frame being run.
-    void runUpdates(float dt, int64_t frame);
-    void runTimers(float dt, int64_t frame);
+    void runUpdates(double dt, int64_t frame);
+    void runTimers(double dt, int64_t frame);
 
     // The frame number new entries count from (the director keeps it).
     void setCurrentFrame(int64_t frame) { currentFrame_ = frame; }

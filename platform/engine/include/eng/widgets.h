@@ -64,16 +64,21 @@ private:
 
 // A button of up to three sprite-frame images (normal, pressed while held,
 // disabled; a missing one shows the normal image), centred in the button.
-// Its content size is the normal image's. The click callback runs when a
-// touch that it claimed is released over it.
+// Its content size is the normal image's, and it passes its colour and
+// opacity on to the images. The click callback runs when a touch that it
+// claimed is released over it.
 class Button : public Widget {
 public:
+    // Frame names ("" for none; a missing frame gives an empty picture).
     static Button* create(const std::string& normalFrame, const std::string& pressedFrame = "",
                           const std::string& disabledFrame = "");
+    // Frames (null for none).
+    static Button* create(SpriteFramePtr normal, SpriteFramePtr pressed = {}, SpriteFramePtr disabled = {});
 
-    // Frame names; "" for none. Re-initialises in place.
+    // Re-initialise the images in place.
     void setImages(const std::string& normalFrame, const std::string& pressedFrame,
                    const std::string& disabledFrame);
+    void setImages(SpriteFramePtr normal, SpriteFramePtr pressed, SpriteFramePtr disabled);
     Sprite* getNormalImage() const { return normal_; }
     Sprite* getPressedImage() const { return pressed_; }
     Sprite* getDisabledImage() const { return disabled_; }
@@ -96,7 +101,8 @@ protected:
     void touchCancelled(Touch* t) override;
 
 private:
-    void setImage(Sprite*& slot, const std::string& frame);
+    void setImage(Sprite*& slot, Sprite* image);
+    void placeImages();
     void updateShown();
     void finishPress(Touch* t, bool cancelled);
 

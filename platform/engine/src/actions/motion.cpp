@@ -20,6 +20,10 @@ T* notReversible(const T* a, const char* what) {
     return a->clone();
 }
 
+// "To" actions land exactly on their end (start + (end - start) x 1 may not,
+// in float).
+float towards(float from, float to, float progress) { return progress == 1.f ? to : from + (to - from) * progress; }
+
 } // namespace
 
 // Relative motion keeps a start point that follows what others do to the
@@ -117,8 +121,8 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float progress) {
     if (!target_) return;
-    target_->setScaleX(startX_ + (endX_ - startX_) * progress);
-    target_->setScaleY(startY_ + (endY_ - startY_) * progress);
+    target_->setScaleX(towards(startX_, endX_, progress));
+    target_->setScaleY(towards(startY_, endY_, progress));
 }
 
 ScaleTo* ScaleTo::clone() const { return autoreleased(new ScaleTo(duration_, endX_, endY_)); }
@@ -171,7 +175,7 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float progress) {
-    if (target_) target_->setRotation(start_ + (end_ - start_) * progress);
+    if (target_) target_->setRotation(towards(start_, end_, progress));
 }
 
 RotateTo* RotateTo::clone() const { return autoreleased(new RotateTo(duration_, end_)); }

@@ -44,8 +44,8 @@ void Director::tick() {
 
     // (1) input arrives between frames: nothing queued here.
     ActionManager::instance().update(dt);   // (2)
-    sched.runUpdates(dt, frame_);            // (3)
-    sched.runTimers(dt, frame_);             // (4)
+    sched.runUpdates(interval_, frame_);     // (3)
+    sched.runTimers(interval_, frame_);      // (4)
     MainQueue::drain();                      // (5)
     // (6) a running transition moves on (from the frame after it started);
     // a change asked for meanwhile waits until it has ended.

@@ -1,6 +1,8 @@
 #include "eng/scheduler.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "eng/log.h"
 #include "eng/node.h"
@@ -10,6 +12,15 @@ namespace eng {
 namespace {
 constexpr double kTolerance = 1e-6;
 constexpr int kMaxFiresPerFrame = 1000;   // a tiny interval must not stall the frame
+
+// Intervals come as float (0.075f is 0.07500000298); take the decimal value
+// meant, so a long-running timer does not drift by a frame.
+double meant(float seconds) {
+    if (!(seconds > 0)) return 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(seconds));
+    return std::strtod(buf, nullptr);
+}
 } // namespace
 
 struct Scheduler::Entry {
@@ -72,14 +83,14 @@ void Scheduler::schedule(Node* target, std::function<void(float)> callback, floa
     }
     if (Entry* e = find(target, false, key)) {
         e->callback = std::move(callback);
-        e->interval = std::max(0.0f, interval);
+        e->interval = meant(interval);
         return;
     }
     auto e = std::make_shared<Entry>();
     e->target = target;
     e->key = key;
     e->callback = std::move(callback);
-    e->interval = std::max(0.0f, interval);
+    e->interval = meant(interval);
     e->readyFrame = currentFrame_ + 1;
     target->retain();
     entries_.push_back(std::move(e));
@@ -104,7 +115,7 @@ namespace {
 bool runnable(const Node* n) { return n->isRunning() && !n->isPaused(); }
 } // namespace
 
-void Scheduler::runUpdates(float dt, int64_t frame) {
+void Scheduler::runUpdates(double dt, int64_t frame) {
     currentFrame_ = frame;
     ++running_;
     auto snapshot = entries_;
@@ -112,14 +123,14 @@ void Scheduler::runUpdates(float dt, int64_t frame) {
         if (e->dead || !e->update || e->readyFrame > frame || !runnable(e->target)) continue;
         Node* t = e->target;
         t->retain();
-        t->update(dt);
+        t->update(static_cast<float>(dt));
         t->release();
     }
     --running_;
     if (running_ == 0) prune();
 }
 
-void Scheduler::runTimers(float dt, int64_t frame) {
+void Scheduler::runTimers(double dt, int64_t frame) {
     currentFrame_ = frame;
     ++running_;
     auto snapshot = entries_;

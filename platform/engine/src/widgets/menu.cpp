@@ -22,6 +22,8 @@ Menu* Menu::create(const std::vector<MenuItem*>& items) {
 
 bool Menu::init() {
     Layer::init();
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     listen();
     return true;
 }

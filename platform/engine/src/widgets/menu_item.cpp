@@ -6,7 +6,12 @@ namespace eng {
 
 // ---- MenuItem ------------------------------------------------------------
 
-MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
+MenuItem::MenuItem() {
+    setAnchorPoint({0.5f, 0.5f});
+    // Fading or tinting an item shows on its images.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+}
 
 MenuItem* MenuItem::create(Callback callback) {
     auto* item = new MenuItem();

@@ -72,27 +72,52 @@ bool Widget::canClaim(Vec2 world) const {
 Button* Button::create(const std::string& normalFrame, const std::string& pressedFrame,
                        const std::string& disabledFrame) {
     auto* b = new Button();
+    b->setCascadeOpacityEnabled(true);
+    b->setCascadeColorEnabled(true);
     b->setImages(normalFrame, pressedFrame, disabledFrame);
     b->setTouchEnabled(true);
     b->autorelease();
     return b;
 }
 
-void Button::setImage(Sprite*& slot, const std::string& frame) {
+Button* Button::create(SpriteFramePtr normal, SpriteFramePtr pressed, SpriteFramePtr disabled) {
+    auto* b = new Button();
+    b->setCascadeOpacityEnabled(true);
+    b->setCascadeColorEnabled(true);
+    b->setImages(std::move(normal), std::move(pressed), std::move(disabled));
+    b->setTouchEnabled(true);
+    b->autorelease();
+    return b;
+}
+
+void Button::setImage(Sprite*& slot, Sprite* image) {
     if (slot) {
         removeChild(slot, true);
         slot = nullptr;
     }
-    if (frame.empty()) return;
-    slot = Sprite::createWithSpriteFrameName(frame);
+    if (!image) return;
+    slot = image;
     addChild(slot);
 }
 
 void Button::setImages(const std::string& normalFrame, const std::string& pressedFrame,
                        const std::string& disabledFrame) {
-    setImage(normal_, normalFrame);
-    setImage(pressed_, pressedFrame);
-    setImage(disabled_, disabledFrame);
+    auto make = [](const std::string& name) { return name.empty() ? nullptr : Sprite::createWithSpriteFrameName(name); };
+    setImage(normal_, make(normalFrame));
+    setImage(pressed_, make(pressedFrame));
+    setImage(disabled_, make(disabledFrame));
+    placeImages();
+}
+
+void Button::setImages(SpriteFramePtr normal, SpriteFramePtr pressed, SpriteFramePtr disabled) {
+    auto make = [](SpriteFramePtr f) { return f ? Sprite::createWithSpriteFrame(std::move(f)) : nullptr; };
+    setImage(normal_, make(std::move(normal)));
+    setImage(pressed_, make(std::move(pressed)));
+    setImage(disabled_, make(std::move(disabled)));
+    placeImages();
+}
+
+void Button::placeImages() {
     Size s = normal_ ? normal_->getContentSize() : Size();
     setContentSize(s);
     for (Sprite* img : {normal_, pressed_, disabled_}) {
@@ -188,7 +213,7 @@ bool ScrollView::init() {
     setAnchorPoint({0, 0});
     inner_ = Node::create();
     inner_->setAnchorPoint({0, 0});
-    Node::addChild(inner_);
+    Node::addChild(inner_, 0);   // the base's own insert: the one-argument form would land in the override
     setTouchEnabled(true);
     return true;
 }
@@ -323,7 +348,7 @@ void ScrollView::update(float dt) {
         return;
     }
     bounceTime_ += dt;
-    float f = std::min(1.0f, bounceTime_ / kBounceBackTime);
+    float f = std::min(1.0f, (bounceTime_ + 1e-6f) / kBounceBackTime);
     float e = std::sin(f * 1.57079632679f);
     inner_->setPosition(bounceFrom_ + (bounceTo_ - bounceFrom_) * e);
     lastScrollTime_ = FrameClock::time();

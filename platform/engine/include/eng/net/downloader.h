@@ -40,7 +40,7 @@ public:
     void setOnSuccess(SuccessCallback cb);
     void setOnFailure(FailureCallback cb);
 
-    // Starts the task on a worker thread. False (one log line, no callback)
+    // Main thread, as every member. Starts the task on a worker thread. False (one log line, no callback)
     // while an earlier task of this downloader has not been delivered yet.
     bool start(const std::string& url, const std::string& storagePath, const std::string& identifier);
     bool start(const DownloadTask& task) { return start(task.url, task.storagePath, task.identifier); }

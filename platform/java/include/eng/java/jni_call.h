@@ -107,10 +107,10 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // True when there was one.
 bool clearException(JNIEnv* env, const std::string& context);
 
-namespace testing {
+namespace seams {
 // The next boolean call that reaches Java reads this raw byte instead of
 // the VM's answer: Java itself can only give 0 or 1.
 void setNextRawBoolean(jboolean raw);
-} // namespace testing
+} // namespace seams
 
 } // namespace eng::jni

@@ -12,5 +12,10 @@ public final class Probe {
 
     public static String echo(String s) { return s; }
 
+    public static int codePoints(String s) { return s == null ? -1 : s.codePointCount(0, s.length()); }
+
     public static native void ping(String text);
+
+    // Declared, and deliberately without native code anywhere.
+    public static native void unbound();
 }

@@ -1,0 +1,136 @@
+// Unpacking throughput: our reader (KovraRes::unzipFile) against the
+// command-line Info-ZIP unzip, on the same password-protected archive made
+// by the command-line zip: about 50 MB in 3,000 entries, a quarter deflated
+// text, the rest stored noise. Wall time, since unzip runs in a child process.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/KovraRes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPassword = "bench-archive-password";
+
+int run(const std::string& cwd, const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Archive {
+    fs::path root;
+    fs::path zip;
+    int64_t unpackedBytes = 0;
+    bool ok = false;
+
+    Archive() {
+        char tmpl[] = "/tmp/kvbench-XXXXXX";
+        if (!mkdtemp(tmpl)) return;
+        root = tmpl;
+        std::mt19937 gen(42);
+        const std::string words = "rumah adat tari pakaian senjata alat musik makanan provinsi ";
+        for (int i = 0; i < 3000; ++i) {
+            fs::path p = root / "src" / "Resources" / ("dir" + std::to_string(i % 40)) / ("f" + std::to_string(i) + ".bin");
+            fs::create_directories(p.parent_path());
+            size_t size = 4000 + gen() % 36000;
+            std::string data(size, '\0');
+            if (i % 4 == 0) {
+                for (size_t k = 0; k < size; ++k) data[k] = words[(k + i) % words.size()];
+            } else {
+                for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+            }
+            std::ofstream(p, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+            unpackedBytes += static_cast<int64_t>(size);
+        }
+        zip = root / "dat.zip";
+        ok = run((root / "src").string(), {"zip", "-q", "-r", "-P", kPassword, zip.string(), "Resources"}) == 0;
+    }
+    ~Archive() {
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
+    // A fresh destination holding a copy of the archive.
+    fs::path freshDestination() const {
+        fs::path dest = root / "out";
+        std::error_code ec;
+        fs::remove_all(dest, ec);
+        fs::create_directories(dest);
+        fs::copy_file(zip, dest / "dat.zip");
+        return dest;
+    }
+};
+
+const Archive& archive() {
+    static Archive a;
+    return a;
+}
+
+void finish(benchmark::State& state) {
+    const Archive& a = archive();
+    state.SetBytesProcessed(state.iterations() * a.unpackedBytes);
+    state.counters["archive_MB"] = static_cast<double>(fs::file_size(a.zip)) / 1e6;
+}
+
+void BM_UnpackOurReader(benchmark::State& state) {
+    const Archive& a = archive();
+    if (!a.ok) {
+        state.SkipWithError("could not build the archive with zip");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path dest = a.freshDestination();
+        state.ResumeTiming();
+        if (!KovraRes::unzipFile((dest / "dat.zip").string(), false, kPassword)) {
+            state.SkipWithError("unzipFile failed");
+            return;
+        }
+    }
+    finish(state);
+}
+
+void BM_UnpackInfoZipUnzip(benchmark::State& state) {
+    const Archive& a = archive();
+    if (!a.ok) {
+        state.SkipWithError("could not build the archive with zip");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path dest = a.freshDestination();
+        state.ResumeTiming();
+        if (run(dest.string(), {"unzip", "-qq", "-o", "-P", kPassword, "dat.zip", "-d", dest.string()}) != 0) {
+            state.SkipWithError("unzip failed");
+            return;
+        }
+    }
+    finish(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_UnpackOurReader)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_UnpackInfoZipUnzip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+// The action manager: order of targets, pausing, and what a step may do to
+// the manager while it runs (these also run under the address sanitizer).
+#include <string>
+#include <vector>
+
+#include "actions_fixture.h"
+#include "eng/director.h"
+
+namespace kvtest {
+namespace {
+
+using namespace eng;
+
+// A node that reports its destruction.
+struct Watched : Node {
+    bool* gone;
+    explicit Watched(bool* g) : gone(g) {}
+    ~Watched() override { *gone = true; }
+    static Watched* make(bool* g) {
+        auto* n = new Watched(g);
+        n->autorelease();
+        return n;
+    }
+};
+
+using ActionManagerTest = ActionsTest;
+
+TEST_F(ActionManagerTest, TargetsRunInTheOrderTheirFirstActionWasAdded) {
+    std::string order;
+    auto mark = [&order](char c) { return act::call([&order, c] { order += c; }); };
+    Node* a = addNode();
+    Node* b = addNode();
+    Node* c = addNode();
+    b->runAction(act::sequence(mark('b'), act::delay(0.05f), mark('b')));
+    a->runAction(act::forever(act::sequence(mark('a'), act::delay(0.05f))));
+    c->runAction(act::forever(act::sequence(mark('c'), act::delay(0.05f))));
+    b->runAction(mark('B'));   // b's second chain: still b's place in the order
+    h.frames(1);
+    EXPECT_EQ(order, "bBac");
+    h.frames(5);   // b ends in frame 3 ...
+    order.clear();
+    b->runAction(act::sequence(act::delay(0.05f), mark('b')));   // ... so it now comes last
+    h.frames(3);
+    EXPECT_EQ(order, "acb");
+}
+
+TEST_F(ActionManagerTest, ActionsOfNodesNotRunningWaitUntilTheyEnter) {
+    Node* outside = Node::create();
+    int64_t fired = 0;
+    outside->runAction(act::sequence(act::delay(0.1f), act::call([&] { fired = frame(); })));
+    h.frames(30);
+    EXPECT_EQ(fired, 0);
+    scene->addChild(outside);
+    h.frames(10);
+    EXPECT_EQ(fired, 36);
+
+    // Paused and resumed by hand: no time passes meanwhile.
+    Node* n = addNode();
+    n->runAction(act::moveBy(1.f, {60, 0}));
+    h.frames(15);
+    n->pause();
+    h.frames(30);
+    EXPECT_NEAR(n->getPositionX(), 15.f, 1e-3f);
+    n->resume();
+    h.frames(15);
+    EXPECT_NEAR(n->getPositionX(), 30.f, 1e-3f);
+}
+
+TEST_F(ActionManagerTest, AStepMayRemoveItsOwnNode) {
+    // By a call (the node is used again after its removal, inside the same
+    // call) and by the remove-self step; nothing after the removal runs and
+    // the node is freed at the end of the frame.
+    for (bool bySelfStep : {false, true}) {
+        SCOPED_TRACE(bySelfStep ? "remove-self step" : "call");
+        bool gone = false, after = false, otherChain = false;
+        Watched* n = Watched::make(&gone);
+        scene->addChild(n);
+        Action* removal = bySelfStep ? static_cast<Action*>(act::removeSelf())
+                                     : act::callWithSender([](Node* self) {
+                                           self->removeFromParent();
+                                           self->setPosition(5, 5);
+                                           EXPECT_EQ(self->getNumberOfRunningActions(), 0u);
+                                       });
+        n->runAction(act::sequence(act::delay(0.1f), removal, act::call([&] { after = true; })));
+        n->runAction(act::sequence(act::delay(0.2f), act::call([&] { otherChain = true; })));
+        h.frames(5);
+        EXPECT_FALSE(gone);
+        h.frames(1);
+        EXPECT_TRUE(gone);
+        h.frames(10);
+        EXPECT_FALSE(after);
+        EXPECT_FALSE(otherChain);
+    }
+}
+
+TEST_F(ActionManagerTest, AStepMayStopItsOwnNodesActionsAndStartNewOnes) {
+    Node* n = addNode();
+    bool later = false, sibling = false;
+    int64_t restarted = 0;
+    n->runAction(act::sequence(act::delay(0.1f), act::call([&] {
+                                   n->stopAllActions();
+                                   n->runAction(act::sequence(act::delay(1 / 60.f), act::call([&] { restarted = frame(); })));
+                               }),
+                               act::call([&] { later = true; })));
+    n->runAction(act::forever(act::sequence(act::delay(0.5f), act::call([&] { sibling = true; }))));
+
+    // A repeat whose body stops the repeat itself.
+    Node* m = addNode();
+    int turns = 0;
+    bool restOfTurn = false;
+    m->runAction(act::repeat(act::sequence(act::delay(0.1f), act::call([m, &turns] {
+                                               ++turns;
+                                               m->stopAction(m->getActionByTag(3));
+                                           }),
+                                           act::call([&] { restOfTurn = true; })),
+                             2))
+        ->setTag(3);
+
+    h.frames(60);
+    EXPECT_FALSE(later);
+    EXPECT_FALSE(sibling);
+    EXPECT_EQ(restarted, 7);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(turns, 1);
+    EXPECT_FALSE(restOfTurn);
+}
+
+TEST_F(ActionManagerTest, AStepMayRemoveOtherNodesAndClearEverything) {
+    // The first node's step removes one node stepped before it and one after.
+    Node* before = addNode();
+    Node* self = addNode();
+    Node* after = addNode();
+    int beforeSteps = 0, afterSteps = 0;
+    before->runAction(act::forever(act::call([&] { ++beforeSteps; })));
+    self->runAction(act::sequence(act::delay(0.1f), act::call([&] {
+                                      before->removeFromParent();
+                                      after->removeFromParent();
+                                  })));
+    after->runAction(act::forever(act::call([&] { ++afterSteps; })));
+    h.frames(10);
+    EXPECT_EQ(beforeSteps, 6);
+    EXPECT_EQ(afterSteps, 5);   // not stepped in the frame it was removed in
+    EXPECT_EQ(ActionManager::instance().targetCount(), 0u);
+
+    // A step that clears the manager: nothing more runs in that frame.
+    Node* a = addNode();
+    Node* b = addNode();
+    bool bRan = false;
+    a->runAction(act::sequence(act::delay(0.05f), act::call([] { ActionManager::instance().clear(); })));
+    b->runAction(act::sequence(act::delay(0.05f), act::call([&] { bRan = true; })));
+    h.frames(5);
+    EXPECT_FALSE(bRan);
+    EXPECT_EQ(ActionManager::instance().targetCount(), 0u);
+}
+
+TEST_F(ActionManagerTest, AStepMayReplaceTheScene) {
+    bool gone = false, after = false;
+    Watched* n = Watched::make(&gone);
+    scene->addChild(n);
+    Scene* next = nullptr;
+    int64_t nextRan = 0;
+    n->runAction(act::sequence(act::delay(0.1f), act::call([&] {
+                                   next = Scene::create();
+                                   Node* inNext = Node::create();
+                                   next->addChild(inNext);
+                                   inNext->runAction(act::call([&] { nextRan = frame(); }));
+                                   h.director().replaceScene(next);
+                                   EXPECT_EQ(h.scene(), scene);   // not inside the call
+                               }),
+                               act::delay(1 / 60.f), act::call([&] { after = true; })));
+    h.frames(6);
+    EXPECT_EQ(h.scene(), next);
+    EXPECT_TRUE(gone);
+    h.frames(5);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(nextRan, 7);   // its actions start once it has entered
+}
+
+} // namespace
+} // namespace kvtest
