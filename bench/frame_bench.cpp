@@ -1,6 +1,6 @@
 // The cost of one frame (a whole director tick) with many nodes, each
 // running an eased move, against the 16.7 ms frame budget. Time per
-// iteration is the time per frame; ns_per_node shows that it grows
+// iteration is the time per frame; per_node shows that it grows
 // linearly with the number of nodes.
 #include <benchmark/benchmark.h>
 
@@ -38,9 +38,9 @@ void frames(benchmark::State& state, Load load) {
 
     for (auto _ : state) director.tick();
 
-    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_node"].value *= 1e9;
+    // Seconds per node and frame (shown with an SI prefix: 25n = 25 ns).
+    state.counters["per_node"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     director.reset();
 }
 

@@ -7,6 +7,8 @@
 
 #include <rapidjson/document.h>
 
+#include "eng/sprite_sheet.h"
+#include "eng/zip_reader.h"
 #include "kvtools/content_builder.h"
 #include "kvtools/process.h"
 #include "kvtools/shipped.h"
@@ -57,6 +59,37 @@ asset-image splash/hd_gfx/LogoKovra.png 40x40
 
 std::string text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
+uint32_t pngDimension(const std::vector<uint8_t>& png, size_t at) {
+    return png.size() < at + 4 ? 0 : uint32_t(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+}
+
+// Every texture pack of the tree read by the engine's own sprite-sheet
+// reader: no frame dropped, every frame inside the pack's image.
+void checkPacks(const std::string& treeDir) {
+    size_t packs = 0;
+    for (auto& e : fs::directory_iterator(fs::path(treeDir) / "Resources/tpack")) {
+        if (e.path().extension() != ".plist") continue;
+        ++packs;
+        std::string xml = text(kvtest::readBytes(e.path().string()));
+        eng::SpriteSheet sheet;
+        std::string reason;
+        ASSERT_TRUE(eng::parseSpriteSheet(xml.data(), xml.size(), sheet, reason)) << e.path() << ": " << reason;
+        EXPECT_EQ(sheet.skipped, 0) << e.path();
+        EXPECT_FALSE(sheet.frames.empty()) << e.path();
+        fs::path png = e.path();
+        png.replace_extension(".png");
+        EXPECT_EQ(sheet.textureFile, png.filename().string());
+        std::vector<uint8_t> image = kvtest::readBytes(png.string());
+        float w = float(pngDimension(image, 16)), h = float(pngDimension(image, 20));
+        for (const eng::SheetFrame& f : sheet.frames) {
+            EXPECT_LE(f.rect.origin.x + f.rect.size.width, w) << f.name;
+            EXPECT_LE(f.rect.origin.y + f.rect.size.height, h) << f.name;
+            EXPECT_EQ(f.originalSize.width, f.rect.size.width) << f.name;
+        }
+    }
+    EXPECT_GT(packs, 0u);
+}
+
 // Checks assetsDir against what the game expects and the tree it came
 // from: the archive without its marker is a zip that unzip, given the
 // password made of the configured part and the password asset, unpacks to
@@ -106,6 +139,16 @@ void checkShippedAssets(const std::string& assetsDir, const std::string& treeDir
     ASSERT_FALSE(b.empty());
     keys.insert(keys.end(), b.begin(), b.end());
     ASSERT_TRUE(kvtest::writeBytes(work / "tbbt.zip", keys));
+    {
+        // The engine's zip reader is what the game takes the key with.
+        eng::ZipReader reader;
+        ASSERT_TRUE(reader.open(work / "tbbt.zip"));
+        std::vector<uint8_t> first, second;
+        ASSERT_TRUE(reader.readAt(0, first));
+        ASSERT_TRUE(reader.readAt(1, second));
+        EXPECT_GE(first.size(), 100u);
+        EXPECT_GE(second.size(), 3u);
+    }
     auto list = runProcess({"unzip", "-Z1", work / "tbbt.zip"}, true);
     ASSERT_EQ(list.exitCode, 0);
     std::istringstream names(list.output);
@@ -148,6 +191,7 @@ TEST(ContentPack, SmallPackShipsWhatTheGameReads) {
     EXPECT_TRUE(fs::exists(dir / "assets/splash/hd_gfx/LogoKovra.png"));
     EXPECT_EQ(text(kvtest::readBytes(dir / "assets/internal/data/log_xs.bdc")), "tail with space");
     checkShippedAssets(dir / "assets", dir / "tree");
+    checkPacks(dir / "tree");
 }
 
 TEST(ContentPack, RebuildKeepsTheKeyMaterialAndRefusesForeignFolders) {
@@ -181,4 +225,5 @@ TEST(ContentPack, TheBuildsOwnAssetsUnpackToItsTree) {
     ASSERT_TRUE(fs::exists(assets + "/" + shipped::kArchive))
         << "no content pack in " << assets << ": build the 'content' target first";
     checkShippedAssets(assets, tree);
+    checkPacks(tree);
 }

@@ -70,9 +70,9 @@ TEST(ZipWriterPeer, UnzipRestoresEveryEntryWithAndWithoutAPassword) {
 TEST(ZipWriterPeer, UnzipRejectsAWrongPassword) {
     kvtest::TempDir dir;
     ASSERT_TRUE(kvtest::writeBytes(dir / "a.zip", archive("right")));
-    auto ok = runProcess({"unzip", "-t", "-P", "right", dir / "a.zip"});
+    auto ok = runProcess({"unzip", "-t", "-P", "right", dir / "a.zip"}, true);
     ASSERT_TRUE(ok.started);
     EXPECT_EQ(ok.exitCode, 0);
-    auto bad = runProcess({"unzip", "-t", "-P", "wrong", dir / "a.zip"});
+    auto bad = runProcess({"unzip", "-t", "-P", "wrong", dir / "a.zip"}, true);
     EXPECT_NE(bad.exitCode, 0);
 }

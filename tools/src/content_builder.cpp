@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMark = ".kv-content";
+// Part of every voice cache key: bump it when the voices' encoding changes,
+// so that no voice encoded the old way is taken from the cache.
+constexpr const char* kVoiceEncoding = "ogg-vbr0.3-textserial";
 
 uint64_t fnv64(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
@@ -224,22 +227,33 @@ bool buildContentPack(const Manifest& m, const BuildOptions& o, BuildSummary& su
         wrote(nullptr, png, writeFile((fs::path(treeTop) / png).string(), encodePng(sheet)));
     };
 
+    std::atomic<unsigned> partCounter{0};
+    std::set<std::string> usedVoices;
+    std::mutex usedMutex;
     auto voicePcm = [&](const ManifestEntry& e) -> std::vector<uint8_t> {
         if (speak) {
-            std::string cacheFile = (fs::path(o.cacheDir) / "voices" / (hex64(fnv64(speaker.signature() + "|" + e.say)) + ".ogg")).string();
+            // Keyed by what is said, so that voices sharing a text share
+            // one file, whichever of them was spoken first.
+            const uint64_t key = fnv64(speaker.signature() + "|" + kVoiceEncoding + "|" + e.say);
+            std::string cacheFile = (fs::path(o.cacheDir) / "voices" / (hex64(key) + ".ogg")).string();
+            {
+                std::lock_guard<std::mutex> lock(usedMutex);
+                usedVoices.insert(fs::path(cacheFile).filename().string());
+            }
             std::vector<uint8_t> ogg;
             if (readFile(cacheFile, ogg) && !ogg.empty()) {
                 ++cached;
                 return ogg;
             }
             if (auto pcm = speaker.speak(e.say)) {
-                ogg = encodeOggVorbis(*pcm, serialOf(e.name));
+                ogg = encodeOggVorbis(*pcm, uint32_t(key));
                 // Written aside and renamed, so a stopped build never
                 // leaves half a voice in the cache.
-                std::string tmp = cacheFile + ".part" + std::to_string(serialOf(e.name));
+                std::string tmp = cacheFile + ".part" + std::to_string(partCounter++);
                 if (writeFile(tmp, ogg)) {
                     std::error_code ec;
                     fs::rename(tmp, cacheFile, ec);
+                    if (ec) fs::remove(tmp, ec);
                 }
                 ++spoken;
                 return ogg;
@@ -300,6 +314,12 @@ bool buildContentPack(const Manifest& m, const BuildOptions& o, BuildSummary& su
     if (failure.any()) {
         error = failure.message();
         return false;
+    }
+    if (speak) {
+        // Voices no entry says any more, and parts of stopped builds, go.
+        std::error_code ec;
+        for (auto& f : fs::directory_iterator(fs::path(o.cacheDir) / "voices", ec))
+            if (!usedVoices.count(f.path().filename().string())) fs::remove(f.path(), ec);
     }
 
     for (const ManifestEntry& e : m.entries) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "eng/files.h"
 #include "eng/journal.h"
@@ -46,7 +47,15 @@ TEST_F(TextureCacheTest, MissingOrBrokenImagesGiveTheEmptyTextureAndOneLine) {
     const std::string png = kvtest::makePng(8, 8);
     ASSERT_TRUE(kvtest::writeFile(assets / "text.png", "not a picture"));
     ASSERT_TRUE(kvtest::writeFile(assets / "cut.png", png.substr(0, 20)));
-    for (const char* path : {"missing.png", "text.png", "cut.png"}) {
+    // A sound header claiming 100000 x 100000 pixels.
+    std::string huge = png;
+    for (int at : {16, 20}) {
+        huge[at] = 0, huge[at + 1] = 1, huge[at + 2] = char(0x86), huge[at + 3] = char(0xA0);
+    }
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) huge[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+    ASSERT_TRUE(kvtest::writeFile(assets / "huge.png", huge));
+    for (const char* path : {"missing.png", "text.png", "cut.png", "huge.png"}) {
         SCOPED_TRACE(path);
         Journal::instance().clear();
         TexturePtr t = TextureCache::add(path);

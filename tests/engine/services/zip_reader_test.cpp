@@ -12,7 +12,8 @@ using namespace eng;
 namespace {
 struct Entry {
     std::string name, data;
-    int method;   // 0 stored, Z_DEFLATED
+    int method;                // 0 stored, Z_DEFLATED
+    const char* password = nullptr;
 };
 
 // A real archive from minizip's own writer.
@@ -21,8 +22,10 @@ bool writeZip(const std::string& path, const std::vector<Entry>& entries) {
     if (!zf) return false;
     for (const Entry& e : entries) {
         zip_fileinfo info{};
-        if (zipOpenNewFileInZip64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, e.method,
-                                  Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()));
+        if (zipOpenNewFileInZip3_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, e.method,
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    e.password, crc, 0) != ZIP_OK)
             return false;
         if (!e.data.empty() && zipWriteInFileInZip(zf, e.data.data(), static_cast<unsigned>(e.data.size())) != ZIP_OK)
             return false;
@@ -103,6 +106,14 @@ TEST_F(ZipReaderTest, BadArchivesAndDamagedEntriesFailWithALine) {
     EXPECT_EQ(kvtest::logLines().size(), 1u);
     EXPECT_TRUE(zip.read("abc", out));   // the others still read
     EXPECT_EQ(text(out), "xyz");
+
+    // Entries under a password are not this reader's.
+    ASSERT_TRUE(writeZip(assets / "locked.zip", {{"a", "plain", 0}, {"b", "secret", Z_DEFLATED, "pw"}}));
+    ASSERT_TRUE(zip.open("locked.zip"));
+    Journal::instance().clear();
+    EXPECT_FALSE(zip.read("b", out));
+    EXPECT_EQ(kvtest::logLines().size(), 1u);
+    EXPECT_TRUE(zip.read("a", out));
 }
 
 TEST_F(ZipReaderTest, AnEmptyArchiveHasNoEntries) {

@@ -62,6 +62,7 @@ private:
     void retire(Entry* e);
     void compact(Entry* e);
     void purge();
+    void prefetchAhead(size_t ti, size_t count) const;
 
     std::vector<Entry*> targets_;                  // in the order started
     std::unordered_map<const Node*, Entry*> index_;

@@ -35,12 +35,15 @@ public:
     void update(float progress) override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
-    const std::vector<Action*>& steps() const { return steps_; }
+    size_t size() const { return steps_.size(); }
 
 private:
+    struct Step {
+        Action* action;   // retained
+        double begin;     // local start time
+    };
     explicit Sequence(std::vector<Action*> steps);
-    std::vector<Action*> steps_;   // retained
-    std::vector<double> begins_;   // local start time of each step
+    std::vector<Step> steps_;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "eng/log.h"
 
@@ -17,10 +16,12 @@ double actionSeconds(float seconds) {
     // The shortest decimal that reads back as this float is the value the
     // author wrote; parsing it as double drops the float's rounding, so a
     // chain of 0.075 s steps keeps in line with frames of 1/60 s.
+    // to_chars and from_chars ignore the C locale (a decimal comma).
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, seconds);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    const auto written = std::to_chars(buf, buf + sizeof buf, seconds);
+    double exact = static_cast<double>(seconds);
+    if (written.ec == std::errc()) std::from_chars(buf, written.ptr, exact);
+    return exact;
 }
 
 // --- Action --------------------------------------------------------------------

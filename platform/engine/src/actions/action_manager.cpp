@@ -142,6 +142,23 @@ bool ActionManager::isTargetPaused(Node* target) const {
     return e && e->paused;
 }
 
+// With many targets a frame is bound by memory latency: each target is a
+// chain of pointers (entry, its action list, the action, the node). Asking
+// for the links of later targets early lets those loads overlap.
+void ActionManager::prefetchAhead(size_t ti, size_t count) const {
+    constexpr size_t kEntryAhead = 16, kListAhead = 8, kActionAhead = 4;
+    if (ti + kEntryAhead < count) __builtin_prefetch(targets_[ti + kEntryAhead]);
+    if (ti + kListAhead < count) {
+        const Entry* e = targets_[ti + kListAhead];
+        if (!e->actions.empty()) __builtin_prefetch(e->actions.data());
+    }
+    if (ti + kActionAhead < count) {
+        const Entry* e = targets_[ti + kActionAhead];
+        __builtin_prefetch(e->target);
+        if (!e->actions.empty() && e->actions[0]) __builtin_prefetch(e->actions[0]);
+    }
+}
+
 void ActionManager::update(float dt) {
     if (updating_) {
         log("ActionManager: update called from inside an action step; ignored");
@@ -153,6 +170,7 @@ void ActionManager::update(float dt) {
     // wait for the next frame anyway.
     const size_t count = targets_.size();
     for (size_t ti = 0; ti < count; ++ti) {
+        prefetchAhead(ti, count);
         Entry* e = targets_[ti];
         if (e->paused || e->dead) continue;
         current_ = e;

@@ -47,12 +47,12 @@ float clamp01(float p) { return std::clamp(p, 0.f, 1.f); }
 
 // --- Sequence ----------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<Action*> steps) : TimedAction(sumOf(steps)), steps_(std::move(steps)) {
+Sequence::Sequence(std::vector<Action*> steps) : TimedAction(sumOf(steps)) {
     double at = 0;
-    begins_.reserve(steps_.size());
-    for (Action* a : steps_) {
+    steps_.reserve(steps.size());
+    for (Action* a : steps) {
         a->retain();
-        begins_.push_back(at);
+        steps_.push_back({a, at});
         at += a->getDuration();
     }
 }
@@ -62,7 +62,7 @@ Sequence* Sequence::create(std::vector<Action*> steps) {
 }
 
 Sequence::~Sequence() {
-    for (Action* a : steps_) a->release();
+    for (const Step& s : steps_) s.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -71,7 +71,7 @@ void Sequence::startWithTarget(Node* target) {
     currentStarted_ = false;
     // The first step's turn comes with the sequence's own start.
     if (!steps_.empty()) {
-        steps_[0]->startWithTarget(target);
+        steps_[0].action->startWithTarget(target);
         currentStarted_ = true;
     }
 }
@@ -79,24 +79,24 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::advanceTo(double t) {
     elapsed_ = t;
     while (current_ < steps_.size()) {
-        Action* s = steps_[current_];
+        const Step& s = steps_[current_];
         if (!currentStarted_) {
-            s->startWithTarget(target_);
+            s.action->startWithTarget(target_);
             currentStarted_ = true;
         }
         // The step's own clock starts where the previous one ended, so the
         // time that one left over in this frame goes on here.
-        s->advanceTo(t - begins_[current_]);
+        s.action->advanceTo(t - s.begin);
         if (!target_) return;   // stopped from inside the step: nothing further runs
-        if (!s->isDone()) return;
-        s->stop();
+        if (!s.action->isDone()) return;
+        s.action->stop();
         ++current_;
         currentStarted_ = false;
     }
 }
 
 void Sequence::stop() {
-    if (current_ < steps_.size() && currentStarted_) steps_[current_]->stop();
+    if (current_ < steps_.size() && currentStarted_) steps_[current_].action->stop();
     currentStarted_ = false;
     TimedAction::stop();
 }
@@ -108,13 +108,13 @@ void Sequence::update(float progress) {
 
 Sequence* Sequence::clone() const {
     std::vector<Action*> copies;
-    for (Action* a : steps_) copies.push_back(a->clone());
+    for (const Step& s : steps_) copies.push_back(s.action->clone());
     return create(std::move(copies));
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<Action*> back;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) back.push_back((*it)->reverse());
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) back.push_back(it->action->reverse());
     return create(std::move(back));
 }
 

@@ -20,16 +20,26 @@ const TexturePtr& sharedEmpty() {
     return e;
 }
 
+// Pictures also come from a server: a header may claim any size, and the
+// pixels of one claiming too much must not be allocated.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;   // 256 MiB of RGBA
+
+bool sizeAcceptable(uint32_t w, uint32_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels;
+}
+
 // Reads the header only: layout needs the size long before anything draws.
 bool pngHeader(const std::vector<uint8_t>& bytes, int& w, int& h) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    bool ok = sizeAcceptable(image.width, image.height);
     w = static_cast<int>(image.width);
     h = static_cast<int>(image.height);
     png_image_free(&image);
-    return w > 0 && h > 0;
+    return ok;
 }
 
 bool pngDecode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
@@ -37,6 +47,10 @@ bool pngDecode(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<ui
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    if (!sizeAcceptable(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
     image.format = PNG_FORMAT_RGBA;
     rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {

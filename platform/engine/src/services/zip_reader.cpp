@@ -33,6 +33,11 @@ struct ZipReader::Impl {
     std::vector<unz64_file_pos> positions;   // by archive order; names may repeat
 
     bool readCurrent(std::vector<uint8_t>& out, const std::string& name) const {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zf, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK && (info.flag & 1)) {
+            log("zip: entry " + name + " of " + path + " is encrypted");
+            return false;
+        }
         if (unzOpenCurrentFile(zf) != UNZ_OK) {
             log("zip: cannot open entry " + name + " of " + path);
             return false;
