@@ -81,41 +81,69 @@ bool CardPainter::ok() const { return impl_->ok; }
 
 namespace {
 
-// Words of a name: split at spaces, '_' and lower-to-upper case changes
-// ("ButtonPakaianAdat" -> Button, Pakaian, Adat).
+// Words of a line: split after spaces and at lower-to-upper case changes
+// ("ButtonPakaianAdat" -> Button, Pakaian, Adat). A word keeps the space
+// that followed it, so words join back as they were.
 std::vector<std::string> wordsOf(const std::string& t) {
     std::vector<std::string> words;
     std::string cur;
-    for (size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
-        if (c == ' ' || c == '_') {
-            if (!cur.empty()) words.push_back(cur);
-            cur.clear();
-            continue;
-        }
+    for (char c : t) {
         bool upper = std::isupper(static_cast<unsigned char>(c));
         if (upper && !cur.empty() && std::islower(static_cast<unsigned char>(cur.back()))) {
             words.push_back(cur);
             cur.clear();
         }
         cur += c;
+        if (c == ' ') {
+            words.push_back(cur);
+            cur.clear();
+        }
     }
     if (!cur.empty()) words.push_back(cur);
     return words;
 }
 
-// The words in `count` lines of about equal length.
+// The words in `count` lines (fewer when there are fewer words), broken
+// where the longest line comes out shortest.
 std::vector<std::string> balanced(const std::vector<std::string>& words, size_t count) {
-    size_t total = 0;
-    for (auto& w : words) total += w.size();
-    std::vector<std::string> lines(1);
-    size_t done = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        size_t target = total * lines.size() / count;
-        if (!lines.back().empty() && done >= target && lines.size() < count) lines.emplace_back();
-        lines.back() += words[i];
-        done += words[i].size();
+    const size_t n = words.size();
+    count = std::clamp<size_t>(count, 1, std::max<size_t>(1, n));
+    std::vector<size_t> prefix(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + words[i].size();
+    auto len = [&](size_t a, size_t b) { return prefix[b] - prefix[a]; };
+    // Breaks before word i (and j): at most three lines, so try them all.
+    size_t bestI = n, bestJ = n, best = len(0, n);
+    for (size_t i = 1; i < n && count >= 2; ++i) {
+        if (count == 2) {
+            size_t worst = std::max(len(0, i), len(i, n));
+            if (worst < best) {
+                best = worst;
+                bestI = i;
+                bestJ = n;
+            }
+            continue;
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            size_t worst = std::max({len(0, i), len(i, j), len(j, n)});
+            if (worst < best) {
+                best = worst;
+                bestI = i;
+                bestJ = j;
+            }
+        }
     }
+    std::vector<std::string> lines;
+    auto join = [&](size_t a, size_t b) {
+        if (a >= b) return;
+        std::string l;
+        for (size_t k = a; k < b; ++k) l += words[k];
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        lines.push_back(l);
+    };
+    join(0, bestI);
+    join(bestI, bestJ);
+    join(bestJ, n);
+    if (lines.empty()) lines.push_back("");
     return lines;
 }
 
@@ -148,18 +176,20 @@ void CardPainter::writeText(Image& img, const std::string& text, int x, int y, i
     int outline = 1;
     int size = fitSize(lines, w, h, outline);
     if (size == 0) return;
-    // A one-line name that only fits small reads better broken into words.
-    if (lines.size() == 1) {
-        std::vector<std::string> words = wordsOf(lines[0]);
-        for (size_t n = 2; n <= std::min<size_t>(3, words.size()); ++n) {
-            std::vector<std::string> alt = balanced(words, n);
-            int altOutline = 1;
-            int altSize = fitSize(alt, w, h, altOutline);
-            if (altSize > size * 5 / 4) {
-                size = altSize;
-                outline = altOutline;
-                lines = alt;
-            }
+    // Long lines that only fit small read better broken into words.
+    for (size_t n = 2; n <= 3; ++n) {
+        std::vector<std::string> alt;
+        for (const std::string& line : splitLines(text)) {
+            std::vector<std::string> words = wordsOf(line);
+            for (std::string& l : balanced(words, n)) alt.push_back(l);
+        }
+        if (alt.size() == lines.size()) continue;
+        int altOutline = 1;
+        int altSize = fitSize(alt, w, h, altOutline);
+        if (altSize > size * 5 / 4) {
+            size = altSize;
+            outline = altOutline;
+            lines = alt;
         }
     }
     TTF_Font* inner = impl_->font(size, 0);

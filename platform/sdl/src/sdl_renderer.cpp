@@ -1,0 +1,365 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "eng/director.h"
+#include "eng/log.h"
+#include "eng/sdl/painter.h"
+#include "eng/sdl/renderer.h"
+#include "eng/texture_cache.h"
+
+namespace eng::sdl {
+
+void Renderer::drawFrame(const Director& director) { draw(Painter::paint(director)); }
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    Image image;
+    if (!readPixels(image)) {
+        log("screenshot: no picture to save for " + path);
+        return false;
+    }
+    return writePng(path, image);
+}
+
+namespace {
+
+// Text and textures unused for this many frames are let go.
+constexpr uint64_t kKeepFrames = 120;
+
+struct TexEntry {
+    std::weak_ptr<Texture> owner;
+    SDL_Texture* texture = nullptr;   // null: it could not be made (not tried again)
+    uint64_t used = 0;
+};
+
+struct TextEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t used = 0;
+};
+
+using TextKey = std::tuple<std::string, int, int, int, std::string>;   // file, pt, outline px, spacing px, text
+
+bool ttfReady() {
+    if (TTF_WasInit() > 0) return true;
+    if (TTF_Init() == 0) return true;
+    static bool said = false;
+    if (!said) logf("renderer: cannot start the font renderer (%s); labels are not drawn", TTF_GetError());
+    said = true;
+    return false;
+}
+
+size_t utf8Next(const std::string& s, size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+
+// A white picture of the text (alpha = coverage), letters spaced apart by
+// `spacing` pixels.
+SDL_Surface* renderText(TTF_Font* font, const std::string& text, int spacing) {
+    const SDL_Color white{255, 255, 255, 255};
+    if (spacing == 0) return TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    int total = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &total, &h) != 0) return nullptr;
+    size_t letters = 0;
+    for (size_t i = 0; i < text.size(); i = utf8Next(text, i)) ++letters;
+    int width = total + spacing * static_cast<int>(letters > 0 ? letters - 1 : 0);
+    if (width <= 0 || h <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    size_t index = 0;
+    for (size_t i = 0; i < text.size(); i = utf8Next(text, i), ++index) {
+        std::string glyph = text.substr(i, utf8Next(text, i) - i);
+        int x = 0, gh = 0;
+        if (i > 0) TTF_SizeUTF8(font, text.substr(0, i).c_str(), &x, &gh);
+        x += spacing * static_cast<int>(index);
+        SDL_Surface* g = TTF_RenderUTF8_Blended(font, glyph.c_str(), white);
+        if (!g) continue;
+        SDL_Surface* gc = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(g);
+        if (!gc) continue;
+        // Letters may overlap: keep the stronger coverage of the two.
+        SDL_LockSurface(gc);
+        SDL_LockSurface(out);
+        for (int y = 0; y < gc->h && y < out->h; ++y) {
+            auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(gc->pixels) + y * gc->pitch);
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+            for (int gx = 0; gx < gc->w; ++gx) {
+                int ox = x + gx;
+                if (ox < 0 || ox >= out->w) continue;
+                uint32_t a = std::max(src[gx] >> 24, dst[ox] >> 24);
+                dst[ox] = (a << 24) | 0x00FFFFFFu;
+            }
+        }
+        SDL_UnlockSurface(out);
+        SDL_UnlockSurface(gc);
+        SDL_FreeSurface(gc);
+    }
+    return out;
+}
+
+} // namespace
+
+struct SdlRenderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;   // offscreen target
+    bool ownsVideo = false;
+    uint64_t frame = 0;
+    std::map<const Texture*, TexEntry> textures;
+    std::map<TextKey, TextEntry> texts;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;   // file, pt, outline
+    std::vector<SDL_Vertex> scratch;
+
+    ~Impl() {
+        for (auto& t : textures)
+            if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+        for (auto& t : texts)
+            if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+        for (auto& f : fonts)
+            if (f.second) TTF_CloseFont(f.second);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Texture* texture(const TexturePtr& tp) {
+        auto it = textures.find(tp.get());
+        if (it != textures.end()) {
+            if (it->second.owner.lock() == tp) {
+                it->second.used = frame;
+                return it->second.texture;
+            }
+            // Another texture now lives at that address.
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            textures.erase(it);
+        }
+        TexEntry e;
+        e.owner = tp;
+        e.used = frame;
+        if (TextureCache::loadPixels(*tp) && tp->pixels &&
+            tp->pixels->size() >= static_cast<size_t>(tp->width) * tp->height * 4) {
+            e.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tp->width, tp->height);
+            if (e.texture) {
+                SDL_UpdateTexture(e.texture, nullptr, tp->pixels->data(), tp->width * 4);
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            } else {
+                logf("renderer: cannot make a texture of %s (%dx%d): %s", tp->path.c_str(), tp->width, tp->height,
+                     SDL_GetError());
+            }
+        }
+        return textures.emplace(tp.get(), e).first->second.texture;
+    }
+
+    TTF_Font* font(const std::string& file, int pt, int outline) {
+        auto key = std::make_tuple(file, pt, outline);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = ttfReady() ? TTF_OpenFont(file.c_str(), pt) : nullptr;
+        if (f && outline > 0) TTF_SetFontOutline(f, outline);
+        fonts.emplace(key, f);
+        return f;
+    }
+
+    const TextEntry* text(const std::string& file, int pt, int outline, int spacing, const std::string& s) {
+        TextKey key(file, pt, outline, spacing, s);
+        auto it = texts.find(key);
+        if (it != texts.end()) {
+            it->second.used = frame;
+            return it->second.texture ? &it->second : nullptr;
+        }
+        TextEntry e;
+        e.used = frame;
+        if (TTF_Font* f = font(file, pt, outline)) {
+            if (SDL_Surface* surf = renderText(f, s, spacing)) {
+                e.texture = SDL_CreateTextureFromSurface(renderer, surf);
+                e.width = surf->w;
+                e.height = surf->h;
+                SDL_FreeSurface(surf);
+                if (e.texture) {
+                    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+                }
+            }
+        }
+        auto& stored = texts.emplace(key, e).first->second;
+        return stored.texture ? &stored : nullptr;
+    }
+
+    void triangles(const DrawCommand& c) {
+        if (c.vertices.empty()) return;
+        SDL_Texture* tex = nullptr;
+        float tw = 1, th = 1;
+        if (c.texture) {
+            tex = texture(c.texture);
+            if (!tex) return;
+            tw = static_cast<float>(c.texture->width);
+            th = static_cast<float>(c.texture->height);
+        }
+        scratch.resize(c.vertices.size());
+        for (size_t i = 0; i < c.vertices.size(); ++i) {
+            const Vertex& v = c.vertices[i];
+            scratch[i].position = SDL_FPoint{v.pos.x, v.pos.y};
+            scratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+            scratch[i].tex_coord = SDL_FPoint{v.uv.x / tw, v.uv.y / th};
+        }
+        SDL_RenderGeometry(renderer, tex, scratch.data(), static_cast<int>(scratch.size()), nullptr, 0);
+    }
+
+    // One picture of a text laid onto its box: its top-left corner at
+    // (left, top) of the label's space, each picture pixel `unit` label units.
+    void textQuad(const TextEntry& e, const TextRun& r, float left, float top, float unit, Color4B color) {
+        if (color.a == 0) return;
+        float w = e.width * unit, h = e.height * unit;
+        Vec2 p[4] = {{left, top - h}, {left + w, top - h}, {left + w, top}, {left, top}};
+        SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+        SDL_Vertex v[6];
+        for (int i = 0; i < 6; ++i) {
+            Vec2 q = r.toPixels.apply(p[kOrder[i]]);
+            v[i].position = SDL_FPoint{q.x, q.y};
+            v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+            v[i].tex_coord = uv[kOrder[i]];
+        }
+        SDL_RenderGeometry(renderer, e.texture, v, 6, nullptr, 0);
+    }
+
+    void text(const TextRun& r) {
+        if (r.text.empty() || r.fontFile.empty() || !(r.fontSize > 0) || !(r.pixelsPerUnit > 0)) return;
+        int pt = std::max(1, static_cast<int>(std::lround(r.fontSize * r.pixelsPerUnit)));
+        if (pt > 1000) pt = 1000;   // beyond any screen; keeps a huge scale from exhausting memory
+        float unit = r.fontSize / static_cast<float>(pt);   // label units per picture pixel
+        int spacing = static_cast<int>(std::lround(r.letterSpacing / unit));
+        int outline = r.outline > 0 ? std::max(1, static_cast<int>(std::lround(r.outline / unit))) : 0;
+        float top = r.origin.y + r.height;
+        if (outline > 0) {
+            if (const TextEntry* o = text(r.fontFile, pt, outline, spacing, r.text))
+                textQuad(*o, r, r.origin.x - outline * unit, top + outline * unit, unit, r.outlineColor);
+        }
+        if (const TextEntry* f = text(r.fontFile, pt, 0, spacing, r.text)) textQuad(*f, r, r.origin.x, top, unit, r.color);
+    }
+
+    void clip(const Rect& r) {
+        SDL_Rect c;
+        c.x = static_cast<int>(std::floor(r.minX()));
+        c.y = static_cast<int>(std::floor(r.minY()));
+        c.w = std::max(1, static_cast<int>(std::ceil(r.maxX())) - c.x);
+        c.h = std::max(1, static_cast<int>(std::ceil(r.maxY())) - c.y);
+        SDL_RenderSetClipRect(renderer, &c);
+    }
+
+    void evict() {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.used > kKeepFrames) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired() || frame - it->second.used > kKeepFrames) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(Size pixels) {
+    int w = std::max(1, static_cast<int>(std::lround(pixels.width)));
+    int h = std::max(1, static_cast<int>(std::lround(pixels.height)));
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->renderer) {
+        logf("renderer: cannot make an offscreen picture of %dx%d: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, Size pixels) {
+    int w = std::max(1, static_cast<int>(std::lround(pixels.width)));
+    int h = std::max(1, static_cast<int>(std::lround(pixels.height)));
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logf("renderer: no video (%s)", SDL_GetError());
+        return nullptr;
+    }
+    impl->ownsVideo = true;
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (!impl->window) {
+        logf("renderer: cannot open a window of %dx%d: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        logf("renderer: no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+Size SdlRenderer::pixelSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlRenderer::draw(const DrawList& list) {
+    Impl& m = *impl_;
+    ++m.frame;
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_SetRenderDrawColor(m.renderer, list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a);
+    SDL_RenderClear(m.renderer);
+    for (const DrawCommand& c : list.commands) {
+        switch (c.kind) {
+        case DrawCommand::Kind::Triangles: m.triangles(c); break;
+        case DrawCommand::Kind::Text: m.text(c.text); break;
+        case DrawCommand::Kind::PushClip:
+        case DrawCommand::Kind::PopClip: m.clip(c.clip); break;
+        }
+    }
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    m.evict();
+}
+
+void SdlRenderer::present() {
+    if (impl_->window) SDL_RenderPresent(impl_->renderer);
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    Size s = pixelSize();
+    out.width = static_cast<int>(s.width);
+    out.height = static_cast<int>(s.height);
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    if (out.empty()) return false;
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) != 0) {
+        logf("renderer: cannot read the picture back: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+SDL_Window* SdlRenderer::window() const { return impl_->window; }
+SDL_Renderer* SdlRenderer::renderer() const { return impl_->renderer; }
+size_t SdlRenderer::cachedTextures() const { return impl_->textures.size() + impl_->texts.size(); }
+
+} // namespace eng::sdl
