@@ -33,7 +33,7 @@ void CustomVar::createSparkle(const eng::Rect& area) {
 
     const int direction = eng::Random::intIn(0, 1);
     // A file under the resources path, as the asset factory's file sprites are.
-    eng::Sprite* sparkle = eng::Sprite::create(KovraRes::getResourcesPath() + "particles/PartikelKinclong.png");
+    eng::Sprite* sparkle = KovraRes::createSprite("particles/PartikelKinclong.png", true);
     const float a = eng::Random::unit();   // x first, then y
     const float b = eng::Random::unit();
     sparkle->setPosition(area.minX() + a * (area.maxX() - area.minX()), area.minY() + b * (area.maxY() - area.minY()));

@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/KovraRes.h"
+#include "core/KovraAudio.h"
 #include "eng/actions.h"
-#include "eng/audio.h"
 #include "eng/color_layer.h"
 #include "eng/director.h"
 #include "eng/journal.h"
@@ -46,12 +45,6 @@ uint64_t g_openSerial = 0;
 
 void record(const char* op, const Remembered& d) {
     eng::journal("dialog", {{"op", std::string(op)}, {"id", int64_t{d.id}}, {"class", d.cls}});
-}
-
-// Interface sounds go through the sound service's path rules: a name under
-// the resources path with ".ogg".
-void playUiEffect(const std::string& name) {
-    eng::AudioEngine::playEffect(KovraRes::getResourcesPath() + name + ".ogg");
 }
 
 void fadeAway(eng::Node* n) {
@@ -127,7 +120,7 @@ void KovraGUI::showDialog(eng::Layer* parent, int dialogId, bool withBackdrop, b
     slot = {dialogId, dialog->className()};
     ++g_openSerial;
     record("open", slot);
-    playUiEffect("sfx/ui_dialog");
+    playEffect("sfx/ui_dialog", false, false);
 }
 
 void KovraGUI::closeDialog(eng::Layer* dialog) {

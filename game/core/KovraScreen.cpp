@@ -1,27 +1,14 @@
 #include "core/KovraScreen.h"
 
-#include <string>
-
+#include "core/KovraAudio.h"
 #include "core/KovraGUI.h"
-#include "core/KovraRes.h"
 #include "eng/actions.h"
-#include "eng/audio.h"
 #include "eng/director.h"
 #include "eng/log.h"
 #include "eng/menu_item.h"
 #include "eng/scene.h"
 #include "eng/touch.h"
 #include "eng/transition.h"
-
-namespace {
-
-// Interface sounds go through the sound service's path rules: a name under
-// the resources path with ".ogg".
-void playUiEffect(const std::string& name) {
-    eng::AudioEngine::playEffect(KovraRes::getResourcesPath() + name + ".ogg");
-}
-
-} // namespace
 
 KovraScreen::~KovraScreen() { KovraGUI::forgetDialog(this); }
 
@@ -74,7 +61,7 @@ bool KovraScreen::buttonPressed(int code) {
     if (frozen) return false;
     nextScene = code;
     playClosing();
-    playUiEffect("sfx/touch");
+    playEffect("sfx/touch", false, false);
     return true;
 }
 

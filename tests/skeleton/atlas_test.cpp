@@ -11,7 +11,7 @@ using namespace eng::skel;
 namespace {
 std::unique_ptr<Atlas> parse(const std::string& text, std::string* reason = nullptr) {
     std::string r;
-    auto a = Atlas::parse(text.data(), text.size(), "/assets/spine/", r);
+    auto a = Atlas::parse(text.data(), text.size(), "/assets/chars/", r);
     if (reason) *reason = r;
     return a;
 }
@@ -24,7 +24,7 @@ TEST(Atlas, BothLayoutsGiveTheSamePagesAndRegions) {
         ASSERT_NE(a, nullptr);
         ASSERT_EQ(a->pages().size(), 1u);
         EXPECT_EQ(a->pages()[0].name, "chara.png");
-        EXPECT_EQ(a->pages()[0].path, "/assets/spine/chara.png");
+        EXPECT_EQ(a->pages()[0].path, "/assets/chars/chara.png");
         EXPECT_EQ(a->pages()[0].width, 256);
         EXPECT_EQ(a->pages()[0].height, 128);
         ASSERT_EQ(a->regions().size(), 2u);
@@ -94,7 +94,7 @@ TEST(Atlas, TextThatIsNoAtlasGivesNothing) {
     const Case cases[] = {
         {"empty", ""},
         {"blank lines", "\n\n  \n"},
-        {"binary", std::string("a.png\nsize: 1,1\nr\nxy: 0,0\nsize: 1,1\n\0", 30)},
+        {"binary", std::string("a.png\nsize: 1,1\nr\nxy: 0,0\nsize: 1,1\n") + '\0'},
         {"a page without regions", "a.png\nsize: 4,4\nformat: RGBA8888\n"},
         {"only bad regions", "a.png\nsize: 4,4\nr\n  xy: 0,0\n  size: 9,9\n"},
         {"prose", "Dear reader,\nthis is not an atlas.\n"},

@@ -2,11 +2,18 @@
 // A small character for the skeleton tests: two bones under a root, two
 // slots with region attachments (one region trimmed, one packed turned),
 // and two animations whose lengths come from different kinds of timeline.
+#include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
+
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "eng/skel/json_reader.h"
+#include "temp_dir.h"
 
 namespace skeltest {
 
@@ -39,6 +46,17 @@ inline const char* const kSkeletonJson = R"({
     }
   }
 })";
+
+using Corners = std::array<eng::Vec2, 4>;
+inline const Corners kBody{eng::Vec2(-40, 30), eng::Vec2(10, 30), eng::Vec2(10, 70), eng::Vec2(-40, 70)};
+inline const Corners kHead{eng::Vec2(30, 110), eng::Vec2(30, 150), eng::Vec2(-30, 150), eng::Vec2(-30, 110)};
+
+inline void expectCorners(const Corners& got, const Corners& want) {
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << "corner " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << "corner " << i;
+    }
+}
 
 // The default skin in the older layout (an object by skin name) and the
 // newer one (an array); each also has an attachment kind not drawn here.
@@ -103,5 +121,34 @@ inline bool writePng(const std::string& path, int w, int h) {
     image.format = PNG_FORMAT_RGBA;
     return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
+
+// The fixture read from bytes: atlas, loader, reader (in the order they
+// must be made; destroyed data first).
+struct Reading {
+    std::unique_ptr<eng::skel::Atlas> atlas;
+    std::unique_ptr<eng::skel::AttachmentLoader> loader;
+    std::unique_ptr<eng::skel::JsonReader> reader;
+    explicit Reading(const char* atlasText = kAtlasOld) {
+        std::string reason;
+        atlas = eng::skel::Atlas::parse(atlasText, std::strlen(atlasText), "", reason);
+        loader = std::make_unique<eng::skel::AttachmentLoader>(*atlas);
+        reader = std::make_unique<eng::skel::JsonReader>(*loader);
+    }
+    std::unique_ptr<eng::skel::SkeletonData> read(const std::string& json, float scale = 1) {
+        reader->setScale(scale);
+        return reader->readData(json.data(), json.size(), "chara");
+    }
+};
+
+// The fixture as files in a folder: chara.json, chara.atlas, chara.png.
+struct OnDisk {
+    kvtest::TempDir dir;
+    std::string json = dir / "chara.json", atlas = dir / "chara.atlas";
+    OnDisk() {
+        kvtest::writeFile(json, skeletonJson());
+        kvtest::writeFile(atlas, kAtlasOld);
+        writePng(dir / "chara.png", 256, 128);
+    }
+};
 
 } // namespace skeltest

@@ -129,6 +129,11 @@ bool Harness::shown(const Node* n) {
 Rect Harness::worldBox(const Node* n) {
     if (!n) return {};
     Size s = n->getContentSize();
+    if (s.width == 0 && s.height == 0) {
+        // Nodes without a content size (skeleton characters) know their box themselves.
+        Rect b = n->getBoundingBox();
+        return n->getParent() ? n->getParent()->nodeToWorldTransform().apply(b) : b;
+    }
     return n->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
 }
 

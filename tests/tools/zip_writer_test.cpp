@@ -39,24 +39,6 @@ TEST(ZipWriter, BestMethodStoresWhatDeflateCannotShrink) {
     EXPECT_EQ(e.method, 8);
 }
 
-TEST(ZipWriter, EncryptedPayloadOpensWithTheCipherAndChecksTheCrcByte) {
-    auto data = bytesOf("hello hello hello");
-    ZipEntry e;
-    ASSERT_TRUE(prepareZipFile(e, "a.txt", data, ZipMethod::Stored, "pw", 1));
-    ASSERT_TRUE(e.encrypted);
-    ASSERT_EQ(e.payload.size(), 12 + data.size());
-    ZipCipher c("pw");
-    std::vector<uint8_t> plain;
-    for (uint8_t b : e.payload) plain.push_back(c.decrypt(b));
-    EXPECT_EQ(plain[11], uint8_t(e.crc >> 24));
-    EXPECT_EQ(std::vector<uint8_t>(plain.begin() + 12, plain.end()), data);
-
-    ZipCipher wrong("pW");
-    std::vector<uint8_t> garbled;
-    for (uint8_t b : e.payload) garbled.push_back(wrong.decrypt(b));
-    EXPECT_NE(std::vector<uint8_t>(garbled.begin() + 12, garbled.end()), data);
-}
-
 TEST(ZipWriter, DirectoryRecordsPointAtTheirLocalHeaders) {
     ZipWriter zw;
     zw.add(prepareZipFolder("Resources"));

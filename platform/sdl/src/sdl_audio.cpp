@@ -59,14 +59,14 @@ void channelDone(int channel) {
 
 SdlAudioBackend::SdlAudioBackend() : s_(std::make_unique<State>()) {}
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logf("sound: no sound device (%s)", SDL_GetError());
+        if (why) *why = SDL_GetError();
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logf("sound: no sound device (%s)", Mix_GetError());
+        if (why) *why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -201,18 +201,26 @@ void SdlAudioBackend::stopEffect(unsigned id) {
     s_->endedUnclaimed.erase(ch);
 }
 
+namespace {
+// Never call the mixer under g_mutex: its callback takes g_mutex while the
+// mixer is locked.
+int channelOf(SdlAudioBackend::State& s, unsigned id) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = s.idChannel.find(id);
+    return it == s.idChannel.end() ? -1 : it->second;
+}
+} // namespace
+
 void SdlAudioBackend::pauseEffect(unsigned id) {
     if (!s_->open) return;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = s_->idChannel.find(id);
-    if (it != s_->idChannel.end()) Mix_Pause(it->second);
+    int ch = channelOf(*s_, id);
+    if (ch >= 0) Mix_Pause(ch);
 }
 
 void SdlAudioBackend::resumeEffect(unsigned id) {
     if (!s_->open) return;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = s_->idChannel.find(id);
-    if (it != s_->idChannel.end()) Mix_Resume(it->second);
+    int ch = channelOf(*s_, id);
+    if (ch >= 0) Mix_Resume(ch);
 }
 
 void SdlAudioBackend::preload(const std::string& path) {
@@ -255,9 +263,10 @@ int SdlAudioBackend::streams() const { return s_->open ? Mix_AllocateChannels(-1
 int SdlAudioBackend::playingEffects() const { return s_->open ? Mix_Playing(-1) : 0; }
 
 bool installSdlAudio() {
-    auto b = SdlAudioBackend::open();
+    std::string why;
+    auto b = SdlAudioBackend::open(&why);
     if (!b) {
-        log("sound: effects and music are recorded only");
+        log("sound: no sound device (" + why + "); effects and music are recorded only");
         return false;
     }
     AudioEngine::setBackend(std::move(b));

@@ -304,11 +304,12 @@ std::unique_ptr<SkeletonData> JsonReader::readData(const char* data, size_t size
     Report report;
     Reading reading(scale_, *loader_, report);
     Parsed parsed;
-    if (auto it = doc.FindMember("skeleton"); it != doc.MemberEnd()) reading.skeleton(it->value, parsed);
-    if (auto it = doc.FindMember("bones"); it != doc.MemberEnd()) reading.bones(it->value, parsed);
-    if (auto it = doc.FindMember("slots"); it != doc.MemberEnd()) reading.slots(it->value, parsed);
-    if (auto it = doc.FindMember("skins"); it != doc.MemberEnd()) reading.skins(it->value, parsed);
-    if (auto it = doc.FindMember("animations"); it != doc.MemberEnd()) reading.animations(it->value, parsed);
+    const Value& root = doc;
+    if (auto it = root.FindMember("skeleton"); it != root.MemberEnd()) reading.skeleton(it->value, parsed);
+    if (auto it = root.FindMember("bones"); it != root.MemberEnd()) reading.bones(it->value, parsed);
+    if (auto it = root.FindMember("slots"); it != root.MemberEnd()) reading.slots(it->value, parsed);
+    if (auto it = root.FindMember("skins"); it != root.MemberEnd()) reading.skins(it->value, parsed);
+    if (auto it = root.FindMember("animations"); it != root.MemberEnd()) reading.animations(it->value, parsed);
     skipped_ = report.skipped;
     firstSkipped_ = report.first;
 

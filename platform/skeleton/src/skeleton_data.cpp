@@ -9,17 +9,31 @@ namespace eng::skel {
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// Quarter turns come out exact, so that an unturned bone adds no rounding.
+void turn(float degrees, float& cs, float& sn) {
+    float q = degrees / 90.0f;
+    if (q == std::floor(q) && std::fabs(q) < 1e6f) {
+        static const float c[4] = {1, 0, -1, 0}, s[4] = {0, 1, 0, -1};
+        int k = static_cast<int>(std::fmod(q, 4.0f));
+        k = (k + 4) & 3;
+        cs = c[k], sn = s[k];
+        return;
+    }
+    double r = degrees * 3.14159265358979323846 / 180.0;
+    cs = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
+}
 
 // Bone or attachment space -> its parent's space: translate, then rotate
 // (counter-clockwise), shear and scale.
 Affine local(float x, float y, float rotation, float scaleX, float scaleY, float shearX, float shearY) {
-    float rx = (rotation + shearX) * kDegrees, ry = (rotation + 90.0f + shearY) * kDegrees;
+    float cx, sx, cy, sy;
+    turn(rotation + shearX, cx, sx);
+    turn(rotation + 90.0f + shearY, cy, sy);
     Affine m;
-    m.a = std::cos(rx) * scaleX;
-    m.b = std::sin(rx) * scaleX;
-    m.c = std::cos(ry) * scaleY;
-    m.d = std::sin(ry) * scaleY;
+    m.a = cx * scaleX;
+    m.b = sx * scaleX;
+    m.c = cy * scaleY;
+    m.d = sy * scaleY;
     m.tx = x;
     m.ty = y;
     return m;

@@ -335,8 +335,10 @@ TEST_F(DialogTest, ADialogOpenedDuringAnotherOnesCloseKeepsItsId) {
     eng::Layer* second = KovraGUI::_currDialog;
     EXPECT_EQ(second->getParent(), host);
     EXPECT_EQ(first->getParent(), host) << "the closing one is not cut short";
+    KovraGUI::closeDialog(first.get());   // a second close of the same dialog
+    EXPECT_EQ(KovraGUI::_currDialog, second) << "closing one dialog never forgets another";
 
-    h.frames(6);   // the first one's removal
+    h.frames(6);   // the first one's removal, timed by its first close
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, kOtherDialog);
     EXPECT_EQ(KovraGUI::_currDialog, second);
@@ -378,7 +380,9 @@ TEST_F(DialogTest, WhenNothingCanOpenTheScreenAndTheStateStayAsTheyWere) {
         EXPECT_EQ(KovraGUI::STATE_DIALOG, state);
         EXPECT_EQ(KovraGUI::PREVIOUS_STATE_DIALOG, 0);
         EXPECT_EQ(KovraGUI::_currDialog, before);
-        if (before) EXPECT_EQ(before->getParent(), host);
+        if (before) {
+            EXPECT_EQ(before->getParent(), host);
+        }
         EXPECT_EQ(host->getChildrenCount(), children);
         EXPECT_EQ(h.count("dialog"), 0u);
         EXPECT_EQ(played("sfx/ui_dialog"), 0u);

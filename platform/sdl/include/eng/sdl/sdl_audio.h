@@ -14,9 +14,9 @@ namespace eng::sdl {
 
 class SdlAudioBackend : public AudioBackend {
 public:
-    // Opens the sound device; null (one log line) when there is none.
-    // One backend at a time per process.
-    static std::unique_ptr<SdlAudioBackend> open();
+    // Opens the sound device; null when there is none (with the reason in
+    // `why`). One backend at a time per process.
+    static std::unique_ptr<SdlAudioBackend> open(std::string* why = nullptr);
     ~SdlAudioBackend() override;
 
     void playMusic(const std::string& path, bool loop) override;

@@ -7,7 +7,7 @@
 // track. Its delay counts from that entry's start; a delay of 0 or less
 // counts from that entry's end instead (the end of the loop in progress
 // for a looped one), plus the delay. On an empty track an added entry
-// starts at once, after its delay. A finished unlooped entry stays current
+// becomes current at once and plays after its delay. A finished unlooped entry stays current
 // at its end until something replaces it. Only the tracks' times advance:
 // bones are not posed.
 //

@@ -1,0 +1,97 @@
+#include "core/AppDelegate.h"
+
+#include <memory>
+#include <string>
+
+#include "core/CustomVar.h"
+#include "core/GlobalVar.h"
+#include "core/KovraAudio.h"
+#include "core/KovraUserData.h"
+#include "core/SceneSplash.h"
+#include "eng/director.h"
+#include "eng/log.h"
+#include "eng/scene.h"
+#include "eng/view.h"
+
+#if __has_include("ads/KovraCrossAds.h")
+#include "ads/KovraCrossAds.h"
+#define KV_HAS_CROSS_ADS 1
+#endif
+
+const char* const AppDelegate::WINDOW_TITLE = "Tobrel Sawerna";
+
+namespace {
+
+std::unique_ptr<AppDelegate> g_delegate;
+
+void startCrossPromotion(const std::string& packageName) {
+#ifdef KV_HAS_CROSS_ADS
+    KovraCrossAds::initWithPackageName(packageName);
+#else
+    eng::log("AppDelegate: the cross-promotion client is not built yet; not started");
+#endif
+}
+
+} // namespace
+
+AppDelegate* AppDelegate::current() { return g_delegate.get(); }
+
+void AppDelegate::destroy() { g_delegate.reset(); }
+
+void AppDelegate::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    eng::View::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director& director = eng::Director::instance();
+    if (!director.getView()) director.setView(eng::View::create(WINDOW_TITLE));
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+
+    eng::View* view = director.getView();
+    view->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, eng::ResolutionPolicy::FixedHeight);
+    // Screens wider than the widest layout are letterboxed instead; exactly
+    // 1366 keeps the fixed height.
+    if (director.getWinSize().width > DESIGN_WIDTH)
+        view->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, eng::ResolutionPolicy::ShowAll);
+
+    const eng::Size win = director.getWinSize();
+    GlobalVar::winSize = eng::Vec2(win.width, win.height);
+    GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+
+    startCrossPromotion(GlobalVar::jniGetPackageName());
+    // Nothing may load or save user data before the key is set.
+    KovraUserData::init();
+    KovraAudio::setMaxStream(12);
+    CustomVar::initData();
+
+    eng::Scene* splash = SceneSplash::scene();
+    if (!splash) {
+        eng::log("AppDelegate: the splash could not be made; nothing runs");
+        return true;
+    }
+    director.runWithScene(splash);
+    return true;
+}
+
+// The two switches are asked separately, effects first.
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+    if (KovraAudio::isEffectEnabled()) KovraAudio::pauseAllEffects();
+    if (KovraAudio::isMusicEnabled()) KovraAudio::pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::instance().startAnimation();
+    if (KovraAudio::isEffectEnabled()) KovraAudio::resumeAllEffects();
+    if (KovraAudio::isMusicEnabled()) KovraAudio::resumeBackgroundMusic();
+}
+
+extern "C" void eng_app_init(JNIEnv* /*env*/) {
+    eng::androidLog(eng::LogLevel::Debug, "main", "eng_app_init");
+    g_delegate.reset(new AppDelegate());
+}

@@ -1,0 +1,387 @@
+#include "eng/sdl/runner.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+#include "eng/application.h"
+#include "eng/audio.h"
+#include "eng/config.h"
+#include "eng/director.h"
+#include "eng/event_dispatcher.h"
+#include "eng/files.h"
+#include "eng/fonts.h"
+#include "eng/journal.h"
+#include "eng/log.h"
+#include "eng/main_queue.h"
+#include "eng/message_box.h"
+#include "eng/random.h"
+#include "eng/sdl/renderer.h"
+#include "eng/sdl/script.h"
+#include "eng/sdl/sdl_audio.h"
+#include "eng/touch.h"
+#include "eng/view.h"
+
+namespace eng::sdl {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Op = ScriptCommand::Op;
+
+// Every journal record as one JSON line; records may come from any thread.
+class TraceWriter {
+public:
+    bool open(const std::string& path) {
+        std::error_code ec;
+        fs::path p(path);
+        if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) return false;
+        Journal::instance().setSink([this](const Record& r) { write(r); });
+        return true;
+    }
+    void write(const Record& r) {
+        std::string line = r.toJson();
+        line += '\n';
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (file_) {
+            std::fwrite(line.data(), 1, line.size(), file_);
+            std::fflush(file_);
+        }
+    }
+    void close() {
+        Journal::instance().setSink({});
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+    }
+    ~TraceWriter() { close(); }
+
+private:
+    std::mutex mutex_;
+    FILE* file_ = nullptr;
+};
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+constexpr int kMouseTouch = 0;
+
+class Run {
+public:
+    Run(const RunOptions& o, const RunnerHooks& h) : opt_(o), hooks_(h) {}
+
+    int go() {
+        if (!opt_.script.empty()) {
+            ScriptError err;
+            if (!loadScript(opt_.script, script_, err)) {
+                std::cerr << opt_.script << ":" << err.line << ": " << err.message << "\n";
+                return 2;
+            }
+            hasScript_ = true;
+        }
+
+        headless_ = opt_.headless;
+        if (!headless_ && !haveDisplay()) {
+            fallback("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+        }
+
+        if (!opt_.trace.empty() && !trace_.open(opt_.trace)) {
+            std::cerr << hooks_.program << ": cannot write the trace " << opt_.trace << "\n";
+            return 1;
+        }
+        int rc = start();
+        if (rc == 0) rc = loop();
+        finish();
+        return rc;
+    }
+
+private:
+    // Headless instead of a window, saying so once, with screenshots every
+    // few seconds so that something can be looked at afterwards.
+    void fallback(const std::string& why) {
+        headless_ = true;
+        if (shotsDir().empty()) shots_ = "shots";
+        shotEvery_ = hooks_.fallbackShotEvery;
+        nextAutoShot_ = shotEvery_;
+        std::string limit;
+        if (!hasScript_ && !opt_.frames) {
+            frameLimit_ = static_cast<int64_t>(std::llround(hooks_.fallbackRunFor * 60));
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " for %g s of game time", hooks_.fallbackRunFor);
+            limit = buf;
+        }
+        char every[64];
+        std::snprintf(every, sizeof every, "%g", shotEvery_);
+        std::cout << hooks_.program << ": " << why << "; running headless" << limit << ", a screenshot every " << every
+                  << " s into " << fs::absolute(shotsDir()).lexically_normal().string() << std::endl;
+    }
+
+    std::string shotsDir() const { return !shots_.empty() ? shots_ : opt_.shots; }
+
+    int start() {
+        MainQueue::markMainThread();
+        if (opt_.frames) frameLimit_ = *opt_.frames;
+
+        std::string assets = !opt_.assets.empty() ? opt_.assets : hooks_.defaultAssets;
+        std::string data = !opt_.data.empty() ? opt_.data : defaultDataDir();
+        if (!assets.empty()) Files::setAssetsRoot(assets);
+        Files::setWritablePath(data);
+        Config::loadFile(Files::assetsRoot() + "config.json");
+        for (const auto& kv : opt_.settings) Config::set(kv.first, kv.second);
+        if (opt_.seed) Random::seed(*opt_.seed);
+
+        installFontMeasurer();
+        View::setDefaultFrameSize(opt_.size);
+
+        if (opt_.noJava) {
+            if (hooks_.disableJava) hooks_.disableJava();
+        } else if (hooks_.startJava) {
+            hooks_.startJava(opt_);
+        }
+        if (!headless_) installSdlAudio();
+
+        if (!hooks_.createApplication) {
+            std::cerr << hooks_.program << ": no application to run\n";
+            return 1;
+        }
+        app_ = hooks_.createApplication();
+        if (!app_) {
+            std::cerr << hooks_.program << ": the application could not be made\n";
+            return 1;
+        }
+        app_->initGLContextAttrs();
+        if (!app_->applicationDidFinishLaunching()) {
+            std::cerr << hooks_.program << ": the application did not start\n";
+            return 1;
+        }
+        Director& d = Director::instance();
+        if (!d.getView()) d.setView(View::create("Tobrel Sawerna"));
+
+        if (!headless_) {
+            View* v = d.getView();
+            window_ = SdlRenderer::createWindow(v->title(), v->getFrameSize());
+            if (!window_) {
+                fallback("no window could be opened");
+            } else if (!hasScript_) {
+                // A real box would hold a scripted run up; with a person at
+                // the window it is what they expect.
+                SDL_Window* w = window_->window();
+                setMessageBoxHook([w](const std::string& title, const std::string& message) {
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), w);
+                });
+            }
+        }
+        return 0;
+    }
+
+    Renderer* pictureRenderer() {
+        if (window_) return window_.get();
+        if (!offscreen_) {
+            View* v = Director::instance().getView();
+            offscreen_ = SdlRenderer::createOffscreen(v ? v->getFrameSize() : opt_.size);
+        }
+        return offscreen_.get();
+    }
+
+    void shot(const std::string& fileName) {
+        std::string dir = shotsDir().empty() ? "shots" : shotsDir();
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        std::string path = (fs::path(dir) / fileName).string();
+        bool ok = false;
+        if (Renderer* r = pictureRenderer()) {
+            r->drawFrame(Director::instance());
+            ok = r->saveScreenshot(path);
+        }
+        journal("shot", {{"path", path}, {"ok", ok}});
+    }
+
+    Vec2 toDesign(int x, int y) const {
+        View* v = Director::instance().getView();
+        return v ? v->pixelToDesign(Vec2(static_cast<float>(x), static_cast<float>(y))) : Vec2();
+    }
+
+    void background(bool on) {
+        if (on == inBackground_) return;
+        inBackground_ = on;
+        if (Application* a = Application::instance()) {
+            if (on) a->applicationDidEnterBackground();
+            else a->applicationWillEnterForeground();
+        }
+    }
+
+    // Window events; false when the window was closed.
+    bool pollWindow() {
+        SDL_Event e;
+        auto& in = EventDispatcher::instance();
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    in.touchBegan(kMouseTouch, toDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) in.touchMoved(kMouseTouch, toDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    in.touchEnded(kMouseTouch, toDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k != SDLK_ESCAPE && k != SDLK_BACKSPACE && k != SDLK_AC_BACK) break;
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) in.keyPressed(key::Back);
+                if (e.type == SDL_KEYUP) in.keyReleased(key::Back);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) background(false);
+                break;
+            default: break;
+            }
+        }
+        return true;
+    }
+
+    void execute(const ScriptCommand& c) {
+        auto& in = EventDispatcher::instance();
+        switch (c.op) {
+        case Op::Wait: wait_ = c.frames; break;
+        case Op::Tap:
+            in.touchBegan(kMouseTouch, c.point);
+            in.touchEnded(kMouseTouch, c.point);
+            break;
+        case Op::Down: in.touchBegan(kMouseTouch, c.point); break;
+        case Op::Move: in.touchMoved(kMouseTouch, c.point); break;
+        case Op::Up: in.touchEnded(kMouseTouch, c.point); break;
+        case Op::Back:
+            in.keyPressed(key::Back);
+            in.keyReleased(key::Back);
+            break;
+        case Op::KeyDown: in.keyPressed(key::Back); break;
+        case Op::KeyUp: in.keyReleased(key::Back); break;
+        case Op::Background: background(true); break;
+        case Op::Foreground: background(false); break;
+        case Op::Entry: {
+            std::string why = "no Java side in this run";
+            bool ok = hooks_.entry && hooks_.entry(c.cls, c.method, c.text, why);
+            if (!ok) logf("script line %d: entry %s did not run: %s", c.line, c.name.c_str(), why.c_str());
+            break;
+        }
+        case Op::Shot: shot(c.name); break;
+        case Op::Quit: quit_ = true; break;
+        }
+    }
+
+    int loop() {
+        Director& d = Director::instance();
+        const double interval = 1.0 / 60.0;
+        uint64_t freq = SDL_GetPerformanceFrequency();
+        uint64_t due = SDL_GetPerformanceCounter();
+        while (true) {
+            if (window_ && !pollWindow()) break;
+            while (hasScript_ && wait_ == 0 && next_ < script_.commands.size() && !quit_)
+                execute(script_.commands[next_++]);
+            if (quit_ || d.isEnded()) break;
+            if (frameLimit_ && ran_ >= *frameLimit_) break;
+            // A headless run with a script ends with it, unless told how long to run.
+            if (headless_ && hasScript_ && !opt_.frames && wait_ == 0 && next_ >= script_.commands.size()) break;
+
+            d.tick();
+            ++ran_;
+            if (wait_ > 0) --wait_;
+            if (shotEvery_ > 0 && d.time() + 1e-6 >= nextAutoShot_) {
+                char name[48];
+                std::snprintf(name, sizeof name, "auto-%05.0fs.png", nextAutoShot_);
+                shot(name);
+                nextAutoShot_ += shotEvery_;
+            }
+            if (window_) {
+                window_->drawFrame(d);
+                window_->present();
+                // Sixty frames a second by the wall clock; after a stall the
+                // schedule starts again from now rather than racing to catch up.
+                due += static_cast<uint64_t>(interval * static_cast<double>(freq));
+                uint64_t now = SDL_GetPerformanceCounter();
+                if (now < due) SDL_Delay(static_cast<uint32_t>((due - now) * 1000 / freq));
+                else if (now - due > freq / 4) due = now;
+            }
+        }
+        return 0;
+    }
+
+    void finish() {
+        setMessageBoxHook({});
+        Director::instance().reset();
+        if (app_ && hooks_.destroyApplication) hooks_.destroyApplication();
+        app_ = nullptr;
+        AudioEngine::reset();
+        window_.reset();
+        offscreen_.reset();
+        trace_.close();
+    }
+
+    const RunOptions& opt_;
+    const RunnerHooks& hooks_;
+    Script script_;
+    bool hasScript_ = false;
+    size_t next_ = 0;
+    int64_t wait_ = 0;
+    bool quit_ = false;
+    bool headless_ = false;
+    std::string shots_;
+    double shotEvery_ = 0;
+    double nextAutoShot_ = 0;
+    std::optional<int64_t> frameLimit_;
+    int64_t ran_ = 0;
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+    Application* app_ = nullptr;
+    std::unique_ptr<SdlRenderer> window_;
+    std::unique_ptr<SdlRenderer> offscreen_;
+    TraceWriter trace_;
+};
+
+} // namespace
+
+int run(const RunOptions& options, const RunnerHooks& hooks) {
+    Run r(options, hooks);
+    return r.go();
+}
+
+int runMain(int argc, char** argv, const RunnerHooks& hooks) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RunOptions opt;
+    std::string error;
+    if (!parseOptions(args, opt, error)) {
+        std::cerr << hooks.program << ": " << error << "\n" << usage(hooks.program);
+        return 2;
+    }
+    if (opt.help) {
+        std::cout << usage(hooks.program);
+        return 0;
+    }
+    int rc = run(opt, hooks);
+    SDL_Quit();
+    return rc;
+}
+
+} // namespace eng::sdl

@@ -1,0 +1,293 @@
+// Starts of the game against a content server on 127.0.0.1 and the Java
+// side in test mode, over the demo content pack: the reports, the decision
+// to unpack, the progress texts, the preload behind the bar, the fade to
+// the opening, and a broken archive.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../java/jvm_fixture.h"
+#include "core/GlobalVar.h"
+#include "core/KovraRes.h"
+#include "core/KovraUserData.h"
+#include "core/SceneSplash.h"
+#include "eng/config.h"
+#include "eng/files.h"
+#include "eng/frame_cache.h"
+#include "eng/progress_bar.h"
+#include "eng/random.h"
+#include "eng/settings.h"
+#include "startup_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace side = eng::jni::side;
+
+const std::string kKey = "5e0b9a2d7f4c8e61b3d05a9f2c7e4b18";
+const std::string kPackage = "com.kovralabs.quopalindo";
+constexpr double kFrame = 1.0 / 60.0;
+
+class Splash : public kvtest::JvmTest {
+protected:
+    void SetUp() override {
+        kvtest::JvmTest::SetUp();
+        if (HasFatalFailure()) return;
+        eng::Config::reset();
+        eng::Config::set("content.server", server_.url(""));
+        eng::Config::set("content.key", kKey);
+        eng::Config::set("cross.server", "http://127.0.0.1:" + std::to_string(kvtest::HttpServer::refusedPort()));
+        eng::Config::set("app.version", "1.0.0");
+        server_.route("/api/app_install", 200, "{}");
+        server_.route("/api/app_open", 200, "{}");
+        side::answer("com/kovralabs/wrapper/CreativeWrapper", "getPackageName", kPackage);
+        w_.useBuiltContent();
+    }
+
+    void TearDown() override {
+        release_ = true;
+        KovraRes::unzEntryHook = nullptr;
+        w_.stop();
+        kvtest::JvmTest::TearDown();
+    }
+
+    kvtest::Harness& h() { return w_.h(); }
+
+    eng::ProgressBar* bar() const { return w_.h().findByClass<eng::ProgressBar>(); }
+
+    // Runs a start until the fade to the opening (or `seconds` of game
+    // time), noting every status text shown on the way.
+    bool runToFade(double seconds = 30) {
+        texts_.clear();
+        return w_.framesUntil(
+            [&] {
+                if (eng::Label* l = kvtest::splashLabel(h()); l && l->isVisible() && !l->getText().empty())
+                    if (texts_.empty() || texts_.back() != l->getText()) texts_.push_back(l->getText());
+                return kvtest::firstReplaceTime(h()) >= 0;
+            },
+            static_cast<int>(seconds * 60));
+    }
+
+    bool sawText(const std::string& t) const { return std::find(texts_.begin(), texts_.end(), t) != texts_.end(); }
+
+    size_t requestsTo(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& r : server_.requests()) n += r.path == path;
+        return n;
+    }
+
+    std::vector<std::string> missingLines() const {
+        std::vector<std::string> out;
+        for (const std::string& l : w_.h().logLines())
+            if (l.find("HILANG") != std::string::npos || l.find("path/format SALAH!") != std::string::npos ||
+                l.find("missing") != std::string::npos || l.find("no sprite frame") != std::string::npos ||
+                l.find("not cached") != std::string::npos)
+                out.push_back(l);
+        return out;
+    }
+
+    kvtest::HttpServer server_;
+    kvtest::StartupWorld w_;
+    std::vector<std::string> texts_;
+    std::atomic<bool> release_{false};
+};
+
+TEST_F(Splash, FirstStartReportsUnpacksPreloadsAndFadesToTheOpening) {
+    // The worker waits at its second entry until the progress text was seen.
+    KovraRes::unzEntryHook = [this](int i) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (i == 2 && !release_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ASSERT_TRUE(w_.start());
+
+    // "f_st" is cleared before the install report leaves; the open report follows.
+    const auto rs = h().journal();
+    long fst = -1, install = -1, open = -1;
+    for (size_t i = 0; i < rs.size(); ++i) {
+        if (fst < 0 && rs[i].ev == "setting" && rs[i].str("key") == "f_st") fst = static_cast<long>(i);
+        if (rs[i].ev == "http" && rs[i].str("op") == "get") {
+            if (install < 0 && rs[i].str("url").find("/api/app_install?") != std::string::npos) install = long(i);
+            if (open < 0 && rs[i].str("url").find("/api/app_open?") != std::string::npos) open = long(i);
+        }
+    }
+    ASSERT_GE(fst, 0);
+    EXPECT_LT(fst, install);
+    EXPECT_LT(install, open);
+    EXPECT_FALSE(eng::Settings::getBool("f_st", true));
+    ASSERT_TRUE(server_.waitForRequests(2));
+    std::set<std::string> paths;
+    for (const auto& r : server_.requests()) {
+        paths.insert(r.path);
+        EXPECT_EQ(r.query, "key=" + kKey + "&platform=android&package=" + kPackage) << r.path;
+    }
+    EXPECT_EQ(paths, (std::set<std::string>{"/api/app_install", "/api/app_open"}));
+
+    // "Initializing..." first, then the worker's count while it works.
+    ASSERT_TRUE(w_.framesUntil([&] { return kvtest::splashLabel(h())->getText() == "Initializing..."; }, 7 * 60));
+    ASSERT_TRUE(w_.framesUntil(
+        [&] {
+            const int total = KovraRes::unzTotal.load();
+            return total > 2 && kvtest::splashLabel(h())->getText() ==
+                                    "Preparing for first use (2/" + std::to_string(total) + ")";
+        },
+        60 * 60));
+    release_ = true;
+
+    // Each preload step adds 12.5 % as its pack or skeleton arrives, in order.
+    const char* skeletons[] = {"CharaCowok", "CharaCewek"};
+    auto stepsDone = [&] {
+        int n = 0;
+        for (; n < 6; ++n)
+            if (!eng::FrameCache::isLoaded(KovraRes::respath + "tpack/Pelvaroka-" + std::to_string(n) + ".plist")) break;
+        if (n == 6)
+            for (const char* s : skeletons)
+                if (KovraRes::getPreloadedSkeletonDataByName(s)) ++n;
+        return n;
+    };
+    double lastStep = -1;
+    ASSERT_TRUE(w_.framesUntil(
+        [&] {
+            EXPECT_FLOAT_EQ(bar()->getPercentage(), 12.5f * stepsDone());
+            if (lastStep < 0 && stepsDone() == 8) lastStep = h().time();
+            return kvtest::firstReplaceTime(h()) >= 0;
+        },
+        60 * 60));
+    EXPECT_FALSE(kvtest::splashLabel(h())->isVisible());
+    EXPECT_FLOAT_EQ(bar()->getPercentage(), 100.0f);
+    EXPECT_NEAR(kvtest::firstReplaceTime(h()) - lastStep, 0.2, kFrame + 1e-6);
+    const eng::Record fade = h().last("scene");
+    EXPECT_EQ(fade.str("layer"), "SceneOpening");
+    EXPECT_EQ(fade.str("transition"), "fade");
+    EXPECT_DOUBLE_EQ(fade.num("duration"), 0.25);
+
+    // What the next start compares against.
+    EXPECT_TRUE(eng::Settings::getBool("assetLoaded", false));
+    EXPECT_EQ(KovraUserData::LoadFloatData("ZIP_SIZE", 0),
+              static_cast<float>(fs::file_size(w_.assetsDir() + KovraRes::ARCHIVE_ASSET)));
+    EXPECT_EQ(eng::Settings::getString("APP_VERSION", "1.0.0"), "1.0.0");
+    EXPECT_EQ(KovraRes::getResourcesPath(), w_.dataDir() + "Resources/");
+    EXPECT_FALSE(fs::exists(w_.dataDir() + KovraRes::PREPARED_ARCHIVE));
+    EXPECT_EQ(missingLines(), std::vector<std::string>{});
+
+    // The key reaches the server only: no log line or trace record carries it.
+    for (const eng::Record& r : h().journal()) EXPECT_EQ(r.toJson().find(kKey), std::string::npos) << r.toJson();
+}
+
+TEST_F(Splash, LaterStartOnlyOpensAndFadesAfterTheLogo) {
+    ASSERT_TRUE(w_.start());
+    ASSERT_TRUE(runToFade());
+    ASSERT_TRUE(server_.waitForRequests(2));
+
+    // The stripes' draws, made again from the same seed: their heights show
+    // that the splash drew nothing else first, and their waits give u7.
+    const uint32_t seed = 20240611;
+    eng::Random::seed(seed);
+    std::vector<int> heights;
+    double u7 = 1.5;
+    for (int k = 0; k < 7; ++k) {
+        heights.push_back(GlobalVar::getRandom(184, 584));
+        u7 += 0.2 + 0.2 * static_cast<double>(eng::Random::unit());
+    }
+    eng::Random::seed(seed);
+    ASSERT_TRUE(w_.start());
+    std::vector<int> seen;
+    for (eng::Node* n : h().findAll([](eng::Node* n) { return n->getRotation() == 90.0f; }))
+        seen.push_back(static_cast<int>(n->getPositionY()));
+    ASSERT_EQ(seen, heights);
+
+    ASSERT_TRUE(runToFade());
+    EXPECT_FALSE(sawText("Initializing..."));
+    EXPECT_EQ(KovraRes::unzTotal.load(), 0) << "nothing was unpacked";
+    const double fadeAt = kvtest::firstReplaceTime(h());
+    EXPECT_NEAR(fadeAt, u7 + 2.43, 2 * kFrame + 1e-6);
+    EXPECT_GT(fadeAt, 5.3 - kFrame);
+    EXPECT_LT(fadeAt, 6.7 + kFrame);
+    EXPECT_EQ(h().last("scene").str("layer"), "SceneOpening");
+
+    ASSERT_TRUE(server_.waitForRequests(3));
+    EXPECT_EQ(requestsTo("/api/app_install"), 1u);
+    EXPECT_EQ(requestsTo("/api/app_open"), 2u);
+    EXPECT_EQ(missingLines(), std::vector<std::string>{});
+}
+
+TEST_F(Splash, NewVersionOrArchiveUnpacksAgain) {
+    struct Start {
+        const char* version;
+        bool growArchive;
+        bool unpacks;
+    };
+    const Start starts[] = {
+        {"1.0.0", false, true},    // first start
+        {"1.0.0", false, false},
+        {"1.0", false, true},      // compared as text: "1.0" is not "1.0.0"
+        {"1.0", false, false},
+        {"1.0", true, true},       // another archive size
+        {"1.0", false, false},
+    };
+    int n = 0;
+    for (const Start& s : starts) {
+        SCOPED_TRACE("start " + std::to_string(++n));
+        eng::Config::set("app.version", s.version);
+        if (s.growArchive) {
+            // A byte after the archive's end record keeps it readable.
+            std::ofstream(w_.assetsDir() + KovraRes::ARCHIVE_ASSET, std::ios::binary | std::ios::app) << '\0';
+        }
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(runToFade());
+        EXPECT_EQ(sawText("Initializing..."), s.unpacks);
+        EXPECT_EQ(KovraRes::unzTotal.load() > 0, s.unpacks);
+        EXPECT_EQ(eng::Settings::getString("APP_VERSION", "1.0.0"), s.version);
+        EXPECT_TRUE(eng::Settings::getBool("assetLoaded", false));
+    }
+}
+
+TEST_F(Splash, BrokenArchiveStopsWithTheFailureTextAndTheNextStartTriesAgain) {
+    const std::string archive = w_.assetsDir() + KovraRes::ARCHIVE_ASSET;
+    const std::string password = w_.assetsDir() + KovraRes::PASSWORD_ASSET;
+    const std::string goodArchive = kvtest::readFile(archive);
+    const std::string goodPassword = kvtest::readFile(password);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"wrong password", [&] { kvtest::writeFile(password, goodPassword + "x"); }},
+        {"cut short", [&] { kvtest::writeFile(archive, goodArchive.substr(0, goodArchive.size() / 2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(w_.framesUntil(
+            [&] { return kvtest::splashLabel(h())->getText() == SceneSplash::TEXT_FAILED; }, 60 * 60));
+        h().seconds(5);
+        EXPECT_EQ(kvtest::splashLabel(h())->getText(), SceneSplash::TEXT_FAILED);
+        EXPECT_TRUE(kvtest::splashLabel(h())->isVisible());
+        EXPECT_EQ(h().count("scene"), 1u) << "only the splash ran";
+        EXPECT_FLOAT_EQ(bar()->getPercentage(), 0.0f);
+        EXPECT_FALSE(eng::FrameCache::isLoaded(KovraRes::respath + "tpack/Pelvaroka-0.plist"));
+        EXPECT_FALSE(eng::Settings::getBool("assetLoaded", false));
+        const auto lines = h().logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("unpacking failed") != std::string::npos; }));
+
+        // Mended, the next start unpacks again and goes on.
+        kvtest::writeFile(archive, goodArchive);
+        kvtest::writeFile(password, goodPassword);
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(runToFade());
+        EXPECT_TRUE(sawText("Initializing..."));
+        EXPECT_EQ(h().last("scene").str("layer"), "SceneOpening");
+        EXPECT_TRUE(eng::Settings::getBool("assetLoaded", false));
+    }
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The node tree as pixels: each kind of node drawn offscreen and looked at.
+#include <gtest/gtest.h>
+
+#include "eng/clip_node.h"
+#include "eng/color_layer.h"
+#include "eng/fonts.h"
+#include "eng/gradient_layer.h"
+#include "eng/label.h"
+#include "eng/layer.h"
+#include "eng/nine_slice.h"
+#include "eng/particles.h"
+#include "eng/progress_bar.h"
+#include "eng/scene.h"
+#include "eng/sprite.h"
+#include "eng/transition.h"
+#include "sdl_test_util.h"
+
+using namespace eng;
+using namespace sdltest;
+using eng::sdl::Image;
+
+namespace {
+
+// A picture with four quadrants (top-left red, top-right green,
+// bottom-left blue, bottom-right yellow), 40 x 20.
+Color4B quadrant(int x, int y) {
+    bool right = x >= 20, bottom = y >= 10;
+    return bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
+}
+
+Scene* sceneWith(Node* n) {
+    Scene* s = Scene::create();
+    s->addChild(n);
+    return s;
+}
+
+} // namespace
+
+struct FrameCase {
+    const char* name;
+    bool rotated;
+    bool flipX;
+    Color4B tl, tr, bl, br;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetFrame : public testing::TestWithParam<FrameCase> {};
+
+// A region of a bigger sheet, stored as it is or turned 90 degrees
+// clockwise, comes out upright; a flipped sprite comes out mirrored.
+TEST_P(SheetFrame, DrawsUprightFromTheSheet) {
+    const FrameCase& c = GetParam();
+    Screen screen;
+    Color4B magenta{255, 0, 255, 255};
+    auto frame = std::make_shared<SpriteFrame>();
+    frame->rotated = c.rotated;
+    frame->rect = Rect(7, 5, 40, 20);
+    frame->originalSize = Size(40, 20);
+    if (c.rotated) {
+        // Turned clockwise: the picture's top edge is the stored right edge.
+        frame->texture = picture(50, 60, [&](int x, int y) {
+            int sx = x - 7, sy = y - 5;
+            if (sx < 0 || sy < 0 || sx >= 20 || sy >= 40) return magenta;
+            return quadrant(sy, 19 - sx);
+        });
+    } else {
+        frame->texture = picture(60, 40, [&](int x, int y) {
+            int sx = x - 7, sy = y - 5;
+            if (sx < 0 || sy < 0 || sx >= 40 || sy >= 20) return magenta;
+            return quadrant(sx, sy);
+        });
+    }
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    s->setAnchorPoint({0, 0});
+    s->setPosition(100, 100);
+    s->setScale(2);
+    s->setFlippedX(c.flipX);
+    screen.harness().run(sceneWith(s));
+
+    Image img = screen.draw();
+    // On screen: x 100..180, rows 160..200.
+    EXPECT_PIXEL(img, 120, 170, c.tl);
+    EXPECT_PIXEL(img, 160, 170, c.tr);
+    EXPECT_PIXEL(img, 120, 190, c.bl);
+    EXPECT_PIXEL(img, 160, 190, c.br);
+    // Nothing of the sheet around the region leaks in at the edges.
+    for (int x = 101; x < 180; x += 6) {
+        EXPECT_FALSE(near(img.at(x, 161), magenta)) << x;
+        EXPECT_FALSE(near(img.at(x, 198), magenta)) << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SheetFrame,
+                         testing::Values(FrameCase{"plain", false, false, kRed, kGreen, kBlue, kYellow},
+                                         FrameCase{"rotated", true, false, kRed, kGreen, kBlue, kYellow},
+                                         FrameCase{"flipped", false, true, kGreen, kRed, kYellow, kBlue},
+                                         FrameCase{"rotatedFlipped", true, true, kGreen, kRed, kYellow, kBlue}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A trimmed frame draws its region where the untrimmed picture had it.
+TEST(Render, TrimmedFrameSitsAtItsOffset) {
+    Screen screen;
+    auto frame = std::make_shared<SpriteFrame>();
+    frame->texture = solid(40, 20, kGreen);
+    frame->rect = Rect(0, 0, 40, 20);
+    frame->originalSize = Size(60, 40);
+    frame->offset = Vec2(5, -3);
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    ASSERT_EQ(s->getContentSize(), Size(60, 40));
+    s->setAnchorPoint({0, 0});
+    s->setPosition(100, 100);
+    screen.harness().run(sceneWith(s));
+
+    Image img = screen.draw();
+    // Region in the sprite: x 15..55, y 7..27 -> design x 115..155, y 107..127.
+    EXPECT_PIXEL(img, 135, screen.row(117), kGreen);
+    EXPECT_PIXEL(img, 117, screen.row(109), kGreen);
+    EXPECT_PIXEL(img, 153, screen.row(125), kGreen);
+    EXPECT_PIXEL(img, 105, screen.row(117), kBlack);   // inside the content size, left of the region
+    EXPECT_PIXEL(img, 135, screen.row(104), kBlack);   // below it
+    EXPECT_PIXEL(img, 135, screen.row(132), kBlack);   // above it
+}
+
+// Stretching keeps the corners and edges their own width.
+TEST(Render, NineSliceKeepsItsBorder) {
+    Screen screen;
+    auto frame = std::make_shared<SpriteFrame>();
+    frame->texture = picture(30, 30, [](int x, int y) {
+        bool border = x < 10 || x >= 20 || y < 10 || y >= 20;
+        return border ? kRed : kGreen;
+    });
+    frame->rect = Rect(0, 0, 30, 30);
+    frame->originalSize = Size(30, 30);
+    NineSliceSprite* s = NineSliceSprite::createWithSpriteFrame(frame);
+    s->setContentSize(Size(300, 120));
+    s->setAnchorPoint({0, 0});
+    s->setPosition(50, 50);
+    screen.harness().run(sceneWith(s));
+
+    Image img = screen.draw();
+    // Design x 50..350, y 50..170; the border is 10 units wide everywhere.
+    EXPECT_PIXEL(img, 55, screen.row(55), kRed);
+    EXPECT_PIXEL(img, 345, screen.row(165), kRed);
+    EXPECT_PIXEL(img, 200, screen.row(165), kRed);   // top edge
+    EXPECT_PIXEL(img, 55, screen.row(110), kRed);    // left edge
+    EXPECT_PIXEL(img, 65, screen.row(110), kGreen);  // a stretched picture would still be red here
+    EXPECT_PIXEL(img, 200, screen.row(110), kGreen);
+    EXPECT_PIXEL(img, 200, screen.row(65), kGreen);
+}
+
+// The bar shows the part its percentage fills, from the left edge.
+TEST(Render, ProgressBarShowsTheFilledPart) {
+    Screen screen;
+    Sprite* bar = Sprite::createWithTexture(solid(200, 40, kWhite));
+    ProgressBar* p = ProgressBar::create(bar);
+    p->setMidpoint({0, 0});
+    p->setChangeRate({1, 0});
+    p->setPercentage(25);
+    p->setAnchorPoint({0, 0});
+    p->setPosition(100, 100);
+    screen.harness().run(sceneWith(p));
+
+    Image img = screen.draw();
+    int y = screen.row(120);
+    EXPECT_PIXEL(img, 105, y, kWhite);
+    EXPECT_PIXEL(img, 145, y, kWhite);
+    EXPECT_PIXEL(img, 155, y, kBlack);
+    EXPECT_PIXEL(img, 250, y, kBlack);
+
+    p->setPercentage(0);
+    img = screen.draw();
+    EXPECT_PIXEL(img, 105, y, kBlack);
+}
+
+// Drawing order, visibility, cascaded opacity and rotation.
+TEST(Render, OrderVisibilityOpacityAndRotation) {
+    Screen screen;
+    Scene* scene = Scene::create();
+    Layer* root = Layer::create();
+    scene->addChild(root);
+
+    // Behind the parent (negative z), the parent, and on top of it.
+    Sprite* parent = Sprite::createWithTexture(solid(100, 100, kRed));
+    parent->setPosition(100, 150);
+    root->addChild(parent);
+    ColorLayer* behind = ColorLayer::create(kBlue, 140, 140);
+    behind->setPosition(-20, -20);
+    parent->addChild(behind, -1);
+    ColorLayer* above = ColorLayer::create(kGreen, 20, 20);
+    above->setPosition(40, 40);
+    parent->addChild(above, 1);
+    ColorLayer* hidden = ColorLayer::create(kYellow, 100, 100);
+    hidden->setVisible(false);
+    parent->addChild(hidden, 2);
+
+    // Half the opacity of a cascading parent.
+    Node* faded = Node::create();
+    faded->setCascadeOpacityEnabled(true);
+    faded->setOpacity(128);
+    root->addChild(faded);
+    ColorLayer* white = ColorLayer::create(kWhite, 40, 40);
+    white->setPosition(300, 30);
+    faded->addChild(white);
+
+    // A wide bar turned a quarter clockwise stands upright.
+    ColorLayer* bar = ColorLayer::create(kYellow, 100, 10);
+    bar->setIgnoreAnchorPointForPosition(false);
+    bar->setAnchorPoint({0.5f, 0.5f});
+    bar->setPosition(300, 200);
+    bar->setRotation(90);
+    root->addChild(bar);
+    screen.harness().run(scene);
+
+    Image img = screen.draw();
+    EXPECT_PIXEL(img, 100, screen.row(150), kGreen);   // on top of the parent
+    EXPECT_PIXEL(img, 70, screen.row(180), kRed);      // the parent over its negative-z child
+    EXPECT_PIXEL(img, 40, screen.row(90), kBlue);      // the child showing around it
+    EXPECT_PIXEL(img, 320, screen.row(50), (Color4B{128, 128, 128, 255}));
+    EXPECT_PIXEL(img, 300, screen.row(240), kYellow);
+    EXPECT_PIXEL(img, 300, screen.row(160), kYellow);
+    EXPECT_PIXEL(img, 340, screen.row(200), kBlack);
+}
+
+// A clip node shows its children inside the stencil only; a gradient runs
+// from its start colour to its end colour along its direction.
+TEST(Render, ClipAndGradient) {
+    Screen screen;
+    Scene* scene = Scene::create();
+    ColorLayer* stencil = ColorLayer::create(kWhite, 100, 50);
+    stencil->setPosition(20, 20);
+    ClipNode* clip = ClipNode::create(stencil);
+    clip->addChild(ColorLayer::create(kGreen, 400, 300));
+    scene->addChild(clip);
+    GradientLayer* g = GradientLayer::create(kRed, kBlue, Vec2(1, 0));
+    g->setContentSize(Size(200, 50));
+    g->setPosition(180, 200);
+    scene->addChild(g);
+    screen.harness().run(scene);
+
+    Image img = screen.draw();
+    EXPECT_PIXEL(img, 70, screen.row(45), kGreen);
+    EXPECT_PIXEL(img, 150, screen.row(45), kBlack);
+    EXPECT_PIXEL(img, 70, screen.row(100), kBlack);
+    EXPECT_PIXEL(img, 182, screen.row(225), kRed);
+    EXPECT_PIXEL(img, 378, screen.row(225), kBlue);
+    Color4B mid = img.at(280, screen.row(225));
+    EXPECT_NEAR(mid.r, 128, 8);
+    EXPECT_NEAR(mid.b, 128, 8);
+}
+
+// Text is drawn inside the label's box in the text colour, its outline in
+// the outline colour, on the side its alignment says.
+TEST(Render, LabelTextOutlineAndAlignment) {
+    Screen screen;
+    installFontMeasurer();   // as the runner does, so layout and picture agree
+    Scene* scene = Scene::create();
+    Label* l = Label::createTtf("MMM", kFallbackFontPath, 40, Size(380, 60), TextHAlign::Right, TextVAlign::Center);
+    l->setTextColor(kRed);
+    l->setOutline(kGreen, 3);
+    l->setAnchorPoint({0, 0});
+    l->setPosition(10, 100);
+    scene->addChild(l);
+    screen.harness().run(scene);
+
+    Image img = screen.draw();
+    int red = 0, green = 0, leftHalf = 0, outside = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            Color4B c = img.at(x, y);
+            if (near(c, kBlack, 30)) continue;
+            bool inBox = x >= 10 && x < 390 && y >= screen.row(160) && y < screen.row(100);
+            if (!inBox) ++outside;
+            if (x < 200) ++leftHalf;
+            if (near(c, kRed, 40)) ++red;
+            if (near(c, kGreen, 40)) ++green;
+        }
+    EXPECT_GT(red, 200);
+    EXPECT_GT(green, 100);
+    EXPECT_EQ(leftHalf, 0) << "right-aligned text drawn on the left";
+    EXPECT_EQ(outside, 0);
+}
+
+// A fade passes through black: halfway nothing of either scene shows.
+TEST(Render, FadeTransitionPassesThroughBlack) {
+    Screen screen;
+    Scene* first = Scene::create();
+    first->addChild(ColorLayer::create(kWhite));
+    screen.harness().run(first);
+    Scene* second = Scene::create();
+    second->addChild(ColorLayer::create(kBlue));
+    Director::instance().replaceScene(FadeTransition::create(1.0f, second));
+
+    screen.harness().frames(15);   // a quarter of the way: the first scene, darkened
+    Image img = screen.draw();
+    Color4B c = img.at(200, 150);
+    EXPECT_GT(c.r, 60);
+    EXPECT_LT(c.r, 200);
+    EXPECT_EQ(c.r, c.b);
+
+    screen.harness().frames(15);   // halfway, within a frame
+    EXPECT_TRUE(near(screen.draw().at(200, 150), kBlack, 12));
+    screen.harness().frames(40);
+    EXPECT_PIXEL(screen.draw(), 200, 150, kBlue);
+}
+
+// An emitter draws dots around itself while it emits, and nothing after.
+TEST(Render, ParticlesWhileEmitting) {
+    Screen screen;
+    ParticleEmitter* e = ParticleEmitter::createFireworks();
+    e->setDuration(0.5f);
+    e->setLife(0.5f);
+    e->setLifeVar(0.2f);
+    e->setSpeed(80);
+    e->setPosition(200, 150);
+    screen.harness().run(sceneWith(e));
+    screen.harness().frames(10);
+
+    auto lit = [](const Image& img, int cx, int cy, int r) {
+        int n = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) n += !near(img.at(x, y), kBlack, 10);
+        return n;
+    };
+    Image img = screen.draw();
+    EXPECT_GT(lit(img, 200, 150, 100), 20);
+    EXPECT_EQ(lit(img, 30, 30, 25), 0) << "dots far from the emitter";
+    screen.harness().frames(40);
+    EXPECT_EQ(lit(screen.draw(), 200, 150, 150), 0);
+}
