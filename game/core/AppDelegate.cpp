@@ -1,8 +1,8 @@
 #include "core/AppDelegate.h"
 
 #include <memory>
-#include <string>
 
+#include "ads/KovraCrossAds.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
@@ -13,24 +13,11 @@
 #include "eng/scene.h"
 #include "eng/view.h"
 
-#if __has_include("ads/KovraCrossAds.h")
-#include "ads/KovraCrossAds.h"
-#define KV_HAS_CROSS_ADS 1
-#endif
-
 const char* const AppDelegate::WINDOW_TITLE = "Tobrel Sawerna";
 
 namespace {
 
 std::unique_ptr<AppDelegate> g_delegate;
-
-void startCrossPromotion(const std::string& packageName) {
-#ifdef KV_HAS_CROSS_ADS
-    KovraCrossAds::initWithPackageName(packageName);
-#else
-    eng::log("AppDelegate: the cross-promotion client is not built yet; not started");
-#endif
-}
 
 } // namespace
 
@@ -63,7 +50,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GlobalVar::winSize = eng::Vec2(win.width, win.height);
     GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
 
-    startCrossPromotion(GlobalVar::jniGetPackageName());
+    KovraCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
     // Nothing may load or save user data before the key is set.
     KovraUserData::init();
     KovraAudio::setMaxStream(12);

@@ -162,7 +162,7 @@ bool SceneSplash::init() {
     slogan->setPosition(w / 2 + 165, 94);
     Sprite* web = splashImage(folder_, "TextWeb.png");
     web->setPosition(w / 2 + 160, 124);
-    const std::pair<Sprite*, float> risers[] = {{web, 1.35f}, {slogan, 1.5f}};
+    const std::pair<Sprite*, float> risers[] = {{slogan, 1.5f}, {web, 1.35f}};
     for (const auto& [text, wait] : risers) {
         text->setOpacity(0);
         GlobalVar::setAnchor(text, Vec2(0.5f, 1.0f));

@@ -11,9 +11,12 @@
 #include "eng/particles.h"
 #include "eng/progress_bar.h"
 #include "eng/scene.h"
+#include "eng/skel/skeleton_node.h"
 #include "eng/sprite.h"
 #include "eng/transition.h"
+#include "eng/web_view.h"
 #include "sdl_test_util.h"
+#include "temp_dir.h"
 
 using namespace eng;
 using namespace sdltest;
@@ -84,6 +87,13 @@ TEST_P(SheetFrame, DrawsUprightFromTheSheet) {
     EXPECT_PIXEL(img, 160, 170, c.tr);
     EXPECT_PIXEL(img, 120, 190, c.bl);
     EXPECT_PIXEL(img, 160, 190, c.br);
+    // Every pixel of it, to the last column and row, and not one more.
+    EXPECT_PIXEL(img, 100, 160, c.tl);
+    EXPECT_PIXEL(img, 179, 199, c.br);
+    EXPECT_PIXEL(img, 180, 199, kBlack);
+    EXPECT_PIXEL(img, 179, 200, kBlack);
+    EXPECT_PIXEL(img, 99, 160, kBlack);
+    EXPECT_PIXEL(img, 100, 159, kBlack);
     // Nothing of the sheet around the region leaks in at the edges.
     for (int x = 101; x < 180; x += 6) {
         EXPECT_FALSE(near(img.at(x, 161), magenta)) << x;
@@ -287,6 +297,9 @@ TEST(Render, FadeTransitionPassesThroughBlack) {
     Scene* first = Scene::create();
     first->addChild(ColorLayer::create(kWhite));
     screen.harness().run(first);
+    Image whole = screen.draw();   // a window-sized layer covers every pixel
+    EXPECT_PIXEL(whole, 0, 0, kWhite);
+    EXPECT_PIXEL(whole, 399, 299, kWhite);
     Scene* second = Scene::create();
     second->addChild(ColorLayer::create(kBlue));
     Director::instance().replaceScene(FadeTransition::create(1.0f, second));
@@ -327,4 +340,64 @@ TEST(Render, ParticlesWhileEmitting) {
     EXPECT_EQ(lit(img, 30, 30, 25), 0) << "dots far from the emitter";
     screen.harness().frames(40);
     EXPECT_EQ(lit(screen.draw(), 200, 150, 150), 0);
+}
+
+// A skeleton node draws the atlas regions of its setup pose, tinted by the
+// node's colour.
+TEST(Render, SkeletonSetupPose) {
+    kvtest::TempDir dir;
+    Image page;
+    page.width = page.height = 64;
+    page.rgba.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            bool region = x >= 4 && x < 44 && y >= 8 && y < 38;
+            Color4B c = region ? kWhite : Color4B{255, 0, 255, 255};
+            uint8_t* p = &page.rgba[(y * 64 + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    ASSERT_TRUE(eng::sdl::writePng(dir / "page.png", page));
+    kvtest::writeFile(dir / "c.atlas",
+                      "page.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                      "a\n  rotate: false\n  xy: 4, 8\n  size: 40, 30\n  orig: 40, 30\n  offset: 0, 0\n  index: -1\n");
+    kvtest::writeFile(dir / "c.json",
+                      R"({"skeleton": {"width": 40, "height": 30}, "bones": [{"name": "root"}],
+                          "slots": [{"name": "s", "bone": "root", "attachment": "a"}],
+                          "skins": {"default": {"s": {"a": {"x": 0, "y": 0, "width": 40, "height": 30}}}},
+                          "animations": {"Idle": {}}})");
+    Screen screen;
+    skel::SkeletonNode* k = skel::SkeletonNode::createWithFiles(dir / "c.json", dir / "c.atlas", 1);
+    ASSERT_TRUE(k->getSkeletonData());
+    k->setPosition(200, 150);
+    k->setColor(Color3B(0, 255, 0));
+    screen.harness().run(sceneWith(k));
+
+    Image img = screen.draw();
+    // The region, centred on the bone: design x 180..220, y 135..165.
+    EXPECT_PIXEL(img, 200, screen.row(150), kGreen);
+    EXPECT_PIXEL(img, 182, screen.row(137), kGreen);
+    EXPECT_PIXEL(img, 218, screen.row(163), kGreen);
+    EXPECT_PIXEL(img, 176, screen.row(150), kBlack);
+    EXPECT_PIXEL(img, 200, screen.row(169), kBlack);
+}
+
+// A web view shows as a panel with its address in a bar along the top.
+TEST(Render, WebViewPanel) {
+    Screen screen;
+    installFontMeasurer();
+    ui::WebView* w = ui::WebView::create();
+    w->setContentSize(Size(300, 200));
+    w->setAnchorPoint({0, 0});
+    w->setPosition(50, 50);
+    screen.harness().run(sceneWith(w));
+
+    Image img = screen.draw();
+    Color4B panel = img.at(200, screen.row(100));
+    EXPECT_GT(panel.r, 200);
+    EXPECT_EQ(panel.r, panel.b);
+    int text = 0;
+    for (int y = screen.row(250); y < screen.row(214); ++y)
+        for (int x = 50; x < 350; ++x) text += near(img.at(x, y), kWhite, 60);
+    EXPECT_GT(text, 20) << "no address drawn in the bar";
+    EXPECT_PIXEL(img, 40, screen.row(100), kBlack);
 }

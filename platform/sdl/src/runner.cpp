@@ -25,6 +25,7 @@
 #include "eng/sdl/renderer.h"
 #include "eng/sdl/script.h"
 #include "eng/sdl/sdl_audio.h"
+#include "eng/sdl/window_input.h"
 #include "eng/touch.h"
 #include "eng/view.h"
 
@@ -75,7 +76,7 @@ bool haveDisplay() {
     return (x && *x) || (w && *w);
 }
 
-constexpr int kMouseTouch = 0;
+constexpr int kMouseTouch = WindowInput::kTouchId;
 
 class Run {
 public:
@@ -207,11 +208,6 @@ private:
         journal("shot", {{"path", path}, {"ok", ok}});
     }
 
-    Vec2 toDesign(int x, int y) const {
-        View* v = Director::instance().getView();
-        return v ? v->pixelToDesign(Vec2(static_cast<float>(x), static_cast<float>(y))) : Vec2();
-    }
-
     void background(bool on) {
         if (on == inBackground_) return;
         inBackground_ = on;
@@ -224,38 +220,12 @@ private:
     // Window events; false when the window was closed.
     bool pollWindow() {
         SDL_Event e;
-        auto& in = EventDispatcher::instance();
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT: return false;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                    mouseDown_ = true;
-                    in.touchBegan(kMouseTouch, toDesign(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown_) in.touchMoved(kMouseTouch, toDesign(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                    mouseDown_ = false;
-                    in.touchEnded(kMouseTouch, toDesign(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                SDL_Keycode k = e.key.keysym.sym;
-                if (k != SDLK_ESCAPE && k != SDLK_BACKSPACE && k != SDLK_AC_BACK) break;
-                if (e.type == SDL_KEYDOWN && !e.key.repeat) in.keyPressed(key::Back);
-                if (e.type == SDL_KEYUP) in.keyReleased(key::Back);
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) background(false);
-                break;
-            default: break;
+            switch (input_.handle(e)) {
+            case WindowInput::Result::Quit: return false;
+            case WindowInput::Result::Background: background(true); break;
+            case WindowInput::Result::Foreground: background(false); break;
+            case WindowInput::Result::None: break;
             }
         }
         return true;
@@ -352,7 +322,7 @@ private:
     double nextAutoShot_ = 0;
     std::optional<int64_t> frameLimit_;
     int64_t ran_ = 0;
-    bool mouseDown_ = false;
+    WindowInput input_;
     bool inBackground_ = false;
     Application* app_ = nullptr;
     std::unique_ptr<SdlRenderer> window_;

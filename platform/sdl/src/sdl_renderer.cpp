@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <tuple>
 
 #include "eng/director.h"
@@ -29,6 +30,7 @@ namespace {
 
 // Text and textures unused for this many frames are let go.
 constexpr uint64_t kKeepFrames = 120;
+constexpr size_t kMaxFonts = 64;
 
 struct TexEntry {
     std::weak_ptr<Texture> owner;
@@ -163,6 +165,13 @@ struct SdlRenderer::Impl {
         auto key = std::make_tuple(file, pt, outline);
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
+        // A label that keeps changing its scale asks for ever new sizes;
+        // the pictures made stay valid without their fonts.
+        if (fonts.size() >= kMaxFonts) {
+            for (auto& f : fonts)
+                if (f.second) TTF_CloseFont(f.second);
+            fonts.clear();
+        }
         TTF_Font* f = ttfReady() ? TTF_OpenFont(file.c_str(), pt) : nullptr;
         if (f && outline > 0) TTF_SetFontOutline(f, outline);
         fonts.emplace(key, f);
@@ -194,6 +203,11 @@ struct SdlRenderer::Impl {
         return stored.texture ? &stored : nullptr;
     }
 
+    // Quads come as (a, b, c, a, c, d). One that is a rectangle on the
+    // screen showing a rectangle of its texture (in any quarter turn or
+    // mirror) in one colour is copied as a rectangle, which every SDL
+    // renderer draws exactly; the software renderer's triangles would leave
+    // out the picture's last column and row. The rest are triangles.
     void triangles(const DrawCommand& c) {
         if (c.vertices.empty()) return;
         SDL_Texture* tex = nullptr;
@@ -204,14 +218,93 @@ struct SdlRenderer::Impl {
             tw = static_cast<float>(c.texture->width);
             th = static_cast<float>(c.texture->height);
         }
-        scratch.resize(c.vertices.size());
-        for (size_t i = 0; i < c.vertices.size(); ++i) {
-            const Vertex& v = c.vertices[i];
-            scratch[i].position = SDL_FPoint{v.pos.x, v.pos.y};
-            scratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-            scratch[i].tex_coord = SDL_FPoint{v.uv.x / tw, v.uv.y / th};
+        scratch.clear();
+        const auto& vs = c.vertices;
+        for (size_t i = 0; i < vs.size();) {
+            if (i + 6 <= vs.size() && isQuad(&vs[i]) && copyQuad(tex, &vs[i])) {
+                i += 6;
+                continue;
+            }
+            size_t n = i + 6 <= vs.size() && isQuad(&vs[i]) ? 6 : 3;
+            for (size_t k = i; k < i + n && k < vs.size(); ++k) {
+                const Vertex& v = vs[k];
+                SDL_Vertex sv;
+                sv.position = SDL_FPoint{v.pos.x, v.pos.y};
+                sv.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+                sv.tex_coord = SDL_FPoint{v.uv.x / tw, v.uv.y / th};
+                scratch.push_back(sv);
+            }
+            i += n;
+            // Keep the drawing order: what is batched goes before the next copy.
+            if (i >= vs.size() || (i + 6 <= vs.size() && isQuad(&vs[i]))) flush(tex);
         }
+        flush(tex);
+    }
+
+    void flush(SDL_Texture* tex) {
+        if (scratch.empty()) return;
         SDL_RenderGeometry(renderer, tex, scratch.data(), static_cast<int>(scratch.size()), nullptr, 0);
+        scratch.clear();
+    }
+
+    static bool isQuad(const Vertex* v) { return v[3].pos == v[0].pos && v[4].pos == v[2].pos; }
+
+    bool copyQuad(SDL_Texture* tex, const Vertex* v) {
+        const Vertex k[4] = {v[0], v[1], v[2], v[5]};
+        for (const Vertex& q : k)
+            if (!(q.color == k[0].color)) return false;
+        Color4B col = k[0].color;
+        if (!tex) {
+            float x0 = k[0].pos.x, x1 = x0, y0 = k[0].pos.y, y1 = y0;
+            for (const Vertex& q : k) {
+                x0 = std::min(x0, q.pos.x), x1 = std::max(x1, q.pos.x);
+                y0 = std::min(y0, q.pos.y), y1 = std::max(y1, q.pos.y);
+            }
+            for (const Vertex& q : k)
+                if ((q.pos.x != x0 && q.pos.x != x1) || (q.pos.y != y0 && q.pos.y != y1)) return false;
+            SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+            if (r.w <= 0 || r.h <= 0) return true;
+            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer, &r);
+            return true;
+        }
+        float u0 = k[0].uv.x, u1 = u0, t0 = k[0].uv.y, t1 = t0;
+        for (const Vertex& q : k) {
+            u0 = std::min(u0, q.uv.x), u1 = std::max(u1, q.uv.x);
+            t0 = std::min(t0, q.uv.y), t1 = std::max(t1, q.uv.y);
+        }
+        if (!(u1 > u0 && t1 > t0)) return false;
+        // The screen corners of the texture rectangle's corners.
+        auto corner = [&](float u, float t) -> const Vertex* {
+            for (const Vertex& q : k)
+                if (std::fabs(q.uv.x - u) < 1e-3f && std::fabs(q.uv.y - t) < 1e-3f) return &q;
+            return nullptr;
+        };
+        const Vertex *c00 = corner(u0, t0), *c10 = corner(u1, t0), *c01 = corner(u0, t1), *c11 = corner(u1, t1);
+        if (!c00 || !c10 || !c01 || !c11) return false;
+        Vec2 x = c10->pos - c00->pos, y = c01->pos - c00->pos;
+        float w = x.length(), h = y.length();
+        if (!(w > 0 && h > 0)) return false;
+        Vec2 far = c00->pos + x + y - c11->pos;
+        if (std::fabs(x.x * y.x + x.y * y.y) > 1e-3f * w * h || far.length() > 0.01f) return false;
+        // The texture's x axis runs along x; with y-down pixels a clockwise
+        // turn by a takes (1, 0) to (cos a, sin a) and (0, 1) to (-sin a, cos a).
+        double a = std::atan2(x.y, x.x);
+        double deg = a * 180.0 / std::numbers::pi;
+        double quarter = std::round(deg / 90.0) * 90.0;
+        if (std::fabs(deg - quarter) < 1e-3) deg = quarter;
+        bool mirrored = (-std::sin(a) * y.x + std::cos(a) * y.y) < 0;
+        Vec2 mid = (c00->pos + c11->pos) * 0.5f;
+        SDL_FRect dst{mid.x - w / 2, mid.y - h / 2, w, h};
+        SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(t0)),
+                     static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(t1 - t0))};
+        if (src.w <= 0 || src.h <= 0) return false;
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_RenderCopyExF(renderer, tex, &src, &dst, deg, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return true;
     }
 
     // One picture of a text laid onto its box: its top-left corner at
@@ -220,16 +313,21 @@ struct SdlRenderer::Impl {
         if (color.a == 0) return;
         float w = e.width * unit, h = e.height * unit;
         Vec2 p[4] = {{left, top - h}, {left + w, top - h}, {left + w, top}, {left, top}};
-        SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        Vec2 uv[4] = {{0, static_cast<float>(e.height)},
+                      {static_cast<float>(e.width), static_cast<float>(e.height)},
+                      {static_cast<float>(e.width), 0},
+                      {0, 0}};
         static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-        SDL_Vertex v[6];
+        Vertex v[6];
+        for (int i = 0; i < 6; ++i) v[i] = Vertex{r.toPixels.apply(p[kOrder[i]]), uv[kOrder[i]], color};
+        if (copyQuad(e.texture, v)) return;
+        SDL_Vertex sv[6];
         for (int i = 0; i < 6; ++i) {
-            Vec2 q = r.toPixels.apply(p[kOrder[i]]);
-            v[i].position = SDL_FPoint{q.x, q.y};
-            v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
-            v[i].tex_coord = uv[kOrder[i]];
+            sv[i].position = SDL_FPoint{v[i].pos.x, v[i].pos.y};
+            sv[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+            sv[i].tex_coord = SDL_FPoint{v[i].uv.x / e.width, v[i].uv.y / e.height};
         }
-        SDL_RenderGeometry(renderer, e.texture, v, 6, nullptr, 0);
+        SDL_RenderGeometry(renderer, e.texture, sv, 6, nullptr, 0);
     }
 
     void text(const TextRun& r) {

@@ -43,8 +43,10 @@ TEST_F(CrossAdsCache, LoadedAndSpriteFollowTheFile) {
         {"..x", true, kvtest::crossPng(5, 5), false, {0, 0}},           // never a file name
         {"a/b", false, "", false, {0, 0}},
     };
-    for (const Row& r : rows)
-        if (r.present) ASSERT_TRUE(kvtest::writeFile(KovraCrossAds::picturePath(r.unit), r.bytes)) << r.unit;
+    for (const Row& r : rows) {
+        if (!r.present) continue;
+        ASSERT_TRUE(kvtest::writeFile(KovraCrossAds::picturePath(r.unit), r.bytes)) << r.unit;
+    }
 
     const std::string base = eng::Config::get(KovraCrossAds::SERVER_SETTING);
     for (const Row& r : rows) {

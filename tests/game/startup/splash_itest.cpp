@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../java/jvm_fixture.h"
+#include "ads/KovraCrossAds.h"
 #include "core/GlobalVar.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
@@ -98,6 +99,29 @@ protected:
     std::vector<std::string> texts_;
     std::atomic<bool> release_{false};
 };
+
+// The package name the Java side reports starts the cross-promotion
+// client, before the store's key, the streams and the splash.
+TEST_F(Splash, CrossPromotionStartsWithThePackageNameFirst) {
+    ASSERT_TRUE(w_.start());
+    EXPECT_EQ(KovraCrossAds::_packageName, kPackage);
+    const auto rs = h().journal();
+    auto at = [&](const std::function<bool(const eng::Record&)>& pred) {
+        for (size_t i = 0; i < rs.size(); ++i)
+            if (pred(rs[i])) return static_cast<long>(i);
+        return -1L;
+    };
+    const long package = at([](const eng::Record& r) { return r.ev == "java" && r.str("method") == "getPackageName"; });
+    const long list = at([](const eng::Record& r) {
+        return r.ev == "download" && r.str("url").find("/cross/v2/ads_request/" + kPackage + "/android") != std::string::npos;
+    });
+    const long streams = at([](const eng::Record& r) { return r.ev == "audio" && r.num("n") == 12; });
+    const long run = at([](const eng::Record& r) { return r.ev == "scene" && r.str("op") == "run"; });
+    ASSERT_GE(package, 0);
+    EXPECT_LT(package, list);
+    EXPECT_LT(list, streams);
+    EXPECT_LT(streams, run);
+}
 
 TEST_F(Splash, FirstStartReportsUnpacksPreloadsAndFadesToTheOpening) {
     // The worker waits at its second entry until the progress text was seen.
@@ -207,7 +231,8 @@ TEST_F(Splash, LaterStartOnlyOpensAndFadesAfterTheLogo) {
     EXPECT_FALSE(sawText("Initializing..."));
     EXPECT_EQ(KovraRes::unzTotal.load(), 0) << "nothing was unpacked";
     const double fadeAt = kvtest::firstReplaceTime(h());
-    EXPECT_NEAR(fadeAt, u7 + 2.43, 2 * kFrame + 1e-6);
+    // One frame, and the last preload step's 0.23 s ends on a frame (0.2333).
+    EXPECT_NEAR(fadeAt, u7 + 2.43, kFrame + 0.004);
     EXPECT_GT(fadeAt, 5.3 - kFrame);
     EXPECT_LT(fadeAt, 6.7 + kFrame);
     EXPECT_EQ(h().last("scene").str("layer"), "SceneOpening");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ads/KovraAds.h"
+#include "ads/KovraCrossAds.h"
 #include "core/AppDelegate.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
@@ -98,6 +99,11 @@ public:
         if (!harness_) return;
         EXPECT_TRUE(KovraRes::waitForUnzip(30.0));
         pumpUntil([] { return eng::net::HttpClient::inFlight() == 0; }, 5000);
+        // The cross-promotion client as the end of a process leaves it.
+        KovraCrossAds::stopRetry();
+        for (auto& d : KovraCrossAds::_downloader) d.reset();
+        KovraCrossAds::_isDownloading.fill(false);
+        KovraCrossAds::adsVector.clear();
         harness_.reset();
         AppDelegate::destroy();
         eng::Settings::close();
