@@ -46,6 +46,11 @@ const Layout& layout() {
         fs::create_directories(out.data);
         return out;
     }();
+    static const bool cleanup = std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(layout().root, ec);
+    }) == 0;
+    (void)cleanup;
     return l;
 }
 

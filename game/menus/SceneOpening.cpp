@@ -9,11 +9,6 @@
 #include "eng/log.h"
 #include "eng/sprite.h"
 
-#if __has_include("menus/SceneMenu.h")
-#include "menus/SceneMenu.h"
-#define KV_HAS_SCENE_MENU 1
-#endif
-
 eng::Scene* SceneOpening::scene() { return sceneOf<SceneOpening>(); }
 
 bool SceneOpening::init() {
@@ -69,9 +64,7 @@ void SceneOpening::playClosing() {
 void SceneOpening::afterClosing() {
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();
-#ifdef KV_HAS_SCENE_MENU
-    switchTo(SceneMenu::scene());
-#else
+    // The opening leads to the main menu (switchTo(SceneMenu::scene())), which
+    // is not part of the game yet; until then it stays, saying why.
     eng::log("SceneOpening: the main menu is not built yet; the opening stays");
-#endif
 }

@@ -401,3 +401,32 @@ TEST(Render, WebViewPanel) {
     EXPECT_GT(text, 20) << "no address drawn in the bar";
     EXPECT_PIXEL(img, 40, screen.row(100), kBlack);
 }
+
+// Extra letter spacing widens the drawn text by the spacing between each
+// pair of letters, as the label's layout says.
+TEST(Render, LetterSpacingWidensTheText) {
+    Screen screen;
+    installFontMeasurer();
+    Scene* scene = Scene::create();
+    Label* plain = Label::createTtf("HIHI", kFallbackFontPath, 40);
+    Label* spaced = Label::createTtf("HIHI", kFallbackFontPath, 40);
+    spaced->setLetterSpacing(12);
+    plain->setPosition(200, 220);
+    spaced->setPosition(200, 80);
+    scene->addChild(plain);
+    scene->addChild(spaced);
+    screen.harness().run(scene);
+    EXPECT_NEAR(spaced->getContentSize().width - plain->getContentSize().width, 36, 0.5);
+
+    Image img = screen.draw();
+    auto inkWidth = [&](int y0, int y1) {
+        int lo = img.width, hi = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (!near(img.at(x, y), kBlack, 60)) lo = std::min(lo, x), hi = std::max(hi, x);
+        return hi - lo;
+    };
+    int a = inkWidth(screen.row(250), screen.row(190)), b = inkWidth(screen.row(110), screen.row(50));
+    EXPECT_GT(a, 40);
+    EXPECT_NEAR(b - a, 36, 4);
+}

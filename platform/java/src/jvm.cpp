@@ -1,14 +1,17 @@
 #include "eng/java/jvm.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "eng/config.h"
 #include "eng/java/jni_call.h"
+#include "eng/journal.h"
 #include "eng/log.h"
 #include "jni_internal.h"
 
@@ -29,15 +32,31 @@ namespace eng::jni {
 
 namespace {
 
-enum class State { NotTried, Running, Failed };
+enum class State { NotTried, Running, Failed, Ended };
 
 std::mutex g_startMutex;
 State g_state = State::NotTried;
 bool g_disabled = false;
 bool g_processNatives = false;
+bool g_sideLoaded = false;        // our Java side's classes are on the class path
+bool g_created = false;           // this process made the VM (so it may end it)
+std::thread::id g_startThread;
+pid_t g_startPid = 0;
 
-std::mutex g_outputMutex;
-std::string g_output;
+// Long enough for any report that is inside native code to return.
+constexpr int kStopReportsMs = 2000;
+
+// The VM's own threads print until the process is gone, also while the
+// statics go away at exit, so what they print lands in an object that is
+// never destroyed.
+struct Output {
+    std::mutex mutex;
+    std::string text;
+};
+Output& vmOutput() {
+    static Output* const o = new Output;
+    return *o;
+}
 constexpr size_t kOutputCap = 1 << 20;
 
 const char* const kHostClass = "com/kovralabs/desktop/Host";
@@ -63,8 +82,9 @@ jint JNICALL captureOutput(FILE* fp, const char* format, va_list args) {
         text.assign(small, static_cast<size_t>(n));
     }
     {
-        std::lock_guard<std::mutex> lock(g_outputMutex);
-        if (g_output.size() < kOutputCap) g_output += text;
+        Output& o = vmOutput();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (o.text.size() < kOutputCap) o.text += text;
     }
     return std::vfprintf(fp ? fp : stdout, format, args);
 }
@@ -110,6 +130,7 @@ void cacheClassLoader(JNIEnv* e) {
         clearException(e, "Class.getClassLoader");
         e->DeleteLocalRef(classClass);
         e->DeleteLocalRef(host);
+        g_sideLoaded = true;
     } else {
         e->ExceptionClear();
         log("JNI: the desktop Java side is not on the class path");
@@ -173,12 +194,24 @@ bool startLocked(const JvmOptions& options) {
             log("JNI: no Java VM: it could not be started (error " + std::to_string(rc) + ")");
             return false;
         }
+        g_created = true;
     }
+    g_startThread = std::this_thread::get_id();
+    g_startPid = getpid();
 
     cacheClassLoader(e);
     detail::setVm(vm);
     configureSide(options);
     g_processNatives = detail::invoke(kHostClass, "loadProcessNatives", Kind::Boolean, {}, false).boolean;
+
+    // At exit the Java side must stop before the process's statics go: a
+    // report thread would call native code whose objects are gone, and the
+    // VM's own threads would read the VM's statics (its signal checks among
+    // them) while the library tears them down. Exit handlers run in reverse
+    // order, so everything made before this line (the journal too) is still
+    // there when the shutdown runs.
+    Journal::instance();
+    std::atexit([] { Jvm::shutdown(); });
     return true;
 }
 
@@ -195,13 +228,48 @@ void Jvm::disable() {
     g_disabled = true;
 }
 
+void Jvm::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        if (g_state != State::Running) {
+            if (g_state == State::NotTried) g_state = State::Ended;
+            return;
+        }
+        g_state = State::Ended;
+    }
+    JavaVM* vm = detail::vm();
+    // A forked child has the VM's memory but none of its threads: no call
+    // into it could return.
+    const bool sameProcess = getpid() == g_startPid;
+    bool destroy = sameProcess && g_created && std::this_thread::get_id() == g_startThread;
+    if (sameProcess && g_sideLoaded) {
+        if (!detail::invoke(kHostClass, "stopReports", Kind::Boolean, {kStopReportsMs, true}, false).boolean)
+            log("JNI: a report of the Java side was still in native code at shutdown");
+        // The VM waits for every thread that is not a daemon before it ends;
+        // better leave it running than hang the exit.
+        if (destroy && detail::invoke(kHostClass, "othersHoldTheVm", Kind::Boolean, {}, false).boolean) {
+            log("JNI: a Java thread still runs at shutdown; the VM is left running");
+            destroy = false;
+        }
+    }
+    // From here every call answers as without a VM, also on threads that
+    // were attached (they no longer detach).
+    detail::setVm(nullptr);
+    detail::setClassLoader(nullptr, nullptr);
+    if (destroy) {
+        jint rc = vm->DestroyJavaVM();
+        if (rc != JNI_OK) log("JNI: the Java VM did not end cleanly (error " + std::to_string(rc) + ")");
+    }
+}
+
 bool Jvm::available() { return detail::vm() != nullptr; }
 
 JavaVM* Jvm::vm() { return detail::vm(); }
 
 std::string Jvm::output() {
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    return g_output;
+    Output& o = vmOutput();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    return o.text;
 }
 
 bool Jvm::processNativesLoaded() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "eng/clip_node.h"
 #include "eng/color_layer.h"

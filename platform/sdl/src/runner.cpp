@@ -70,6 +70,12 @@ private:
     FILE* file_ = nullptr;
 };
 
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -134,10 +140,12 @@ private:
         MainQueue::markMainThread();
         if (opt_.frames) frameLimit_ = *opt_.frames;
 
+        // The engine reads relative paths as asset paths, so both roots are
+        // made absolute here.
         std::string assets = !opt_.assets.empty() ? opt_.assets : hooks_.defaultAssets;
         std::string data = !opt_.data.empty() ? opt_.data : defaultDataDir();
-        if (!assets.empty()) Files::setAssetsRoot(assets);
-        Files::setWritablePath(data);
+        if (!assets.empty()) Files::setAssetsRoot(absolute(assets));
+        Files::setWritablePath(absolute(data));
         Config::loadFile(Files::assetsRoot() + "config.json");
         for (const auto& kv : opt_.settings) Config::set(kv.first, kv.second);
         if (opt_.seed) Random::seed(*opt_.seed);

@@ -458,6 +458,5 @@ bool SdlRenderer::readPixels(Image& out) {
 
 SDL_Window* SdlRenderer::window() const { return impl_->window; }
 SDL_Renderer* SdlRenderer::renderer() const { return impl_->renderer; }
-size_t SdlRenderer::cachedTextures() const { return impl_->textures.size() + impl_->texts.size(); }
 
 } // namespace eng::sdl

@@ -122,12 +122,6 @@ TEST_F(Opening, ClosesAt5Point5SecondsWhateverTheChildDoes) {
     const auto stopAll = std::find_if(stops.begin(), stops.end(), [](const eng::Record& r) { return r.str("op") == "stop-all"; });
     ASSERT_NE(stopAll, stops.end());
     EXPECT_NEAR(stopAll->t, 5.5, kFrame + 1e-6);
-#if __has_include("menus/SceneMenu.h")
-    const eng::Record fade = h_.last("scene");
-    EXPECT_EQ(fade.str("layer"), "SceneMenu");
-    EXPECT_EQ(fade.str("transition"), "fade");
-    EXPECT_DOUBLE_EQ(fade.num("duration"), 0.25);
-#else
     // Until the menu exists the opening stays, saying why once.
     const auto lines = h_.logLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -135,7 +129,6 @@ TEST_F(Opening, ClosesAt5Point5SecondsWhateverTheChildDoes) {
               1);
     EXPECT_EQ(h_.count("scene"), 0u);
     EXPECT_EQ(h_.scene()->mainLayer()->className(), "SceneOpening");
-#endif
 }
 
 } // namespace

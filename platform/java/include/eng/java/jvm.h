@@ -34,6 +34,13 @@ public:
     static bool start(const JvmOptions& options = {});
     // No VM for this process: a later start() refuses.
     static void disable();
+    // Ends the Java side for good; runs by itself at exit, before the
+    // statics that existed at start() go away. Reports still waiting are
+    // dropped, one inside native code is waited for; then, when this
+    // process made the VM on this thread and no other thread keeps it, the
+    // VM is destroyed so that its own threads stop too. Afterwards every
+    // call answers as without a VM and start() answers false.
+    static void shutdown();
     static bool available();
     static JavaVM* vm();
 

@@ -63,8 +63,8 @@ public:
     // Offscreen: a software renderer on a surface of that size. Null (one
     // log line) when SDL cannot make one.
     static std::unique_ptr<SdlRenderer> createOffscreen(Size pixels);
-    // A window of that size with the titles; the renderer SDL offers (a
-    // software one when nothing else works). Needs SDL's video subsystem.
+    // A window of that size and title, with the renderer SDL offers (a
+    // software one when nothing else works). Needs a display.
     static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, Size pixels);
     ~SdlRenderer() override;
 
@@ -75,8 +75,6 @@ public:
 
     SDL_Window* window() const;     // null offscreen
     SDL_Renderer* renderer() const;
-    // Text and textures kept between frames (for tests of the caches).
-    size_t cachedTextures() const;
 
 private:
     struct Impl;

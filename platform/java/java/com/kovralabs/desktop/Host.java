@@ -18,7 +18,10 @@ public final class Host {
     static final String NATIVE_LIBRARY = "kvnative";
 
     private static final ConcurrentHashMap<String, String> settings = new ConcurrentHashMap<>();
+    // Reports still running or waiting for their delay; each takes itself
+    // out when it ends. Guarded by itself, as is `closed`.
     private static final List<Thread> reporters = new ArrayList<>();
+    private static boolean closed = false;
     private static volatile String lastReportError = "";
 
     private Host() {}
@@ -86,21 +89,73 @@ public final class Host {
         Thread t = new Thread(() -> {
             try {
                 if (delayMs > 0) Thread.sleep(delayMs);
+                // Stopped while it waited: native code may be going away.
+                if (Thread.interrupted()) throw new InterruptedException();
                 m.invoke(null, args);
             } catch (InvocationTargetException e) {
                 Throwable cause = e.getCause() == null ? e : e.getCause();
                 lastReportError = cls + "." + method + ": " + cause;
                 System.err.println("java side: " + lastReportError);
-            } catch (InterruptedException | IllegalAccessException e) {
+            } catch (InterruptedException e) {
+                lastReportError = cls + "." + method + ": stopped before it ran";
+            } catch (IllegalAccessException e) {
                 lastReportError = cls + "." + method + ": " + e;
+            } finally {
+                synchronized (reporters) {
+                    reporters.remove(Thread.currentThread());
+                }
             }
         }, "java-report " + method);
         t.setDaemon(true);
         synchronized (reporters) {
+            if (closed) {
+                lastReportError = cls + "." + method + ": the Java side has shut down";
+                return null;
+            }
             reporters.add(t);
+            t.start();
         }
-        t.start();
         return t;
+    }
+
+    // Stops every report: one still waiting for its delay is dropped, one
+    // inside native code is waited for up to timeoutMs. With close, no
+    // report starts afterwards (the process is ending and native code with
+    // it). False when one is still running after timeoutMs.
+    public static boolean stopReports(int timeoutMs, boolean close) {
+        List<Thread> pending;
+        synchronized (reporters) {
+            if (close) closed = true;
+            pending = new ArrayList<>(reporters);
+        }
+        Thread self = Thread.currentThread();
+        for (Thread t : pending) {
+            if (t != self) t.interrupt();
+        }
+        long deadline = System.currentTimeMillis() + Math.max(0, timeoutMs);
+        boolean ended = true;
+        for (Thread t : pending) {
+            if (t == self) continue;
+            long left = deadline - System.currentTimeMillis();
+            try {
+                if (left > 0) t.join(left);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return false;
+            }
+            if (t.isAlive()) ended = false;
+        }
+        return ended;
+    }
+
+    // Whether a thread other than the caller would keep the VM from being
+    // destroyed (a live thread that is not a daemon).
+    public static boolean othersHoldTheVm() {
+        Thread self = Thread.currentThread();
+        for (Thread t : Thread.getAllStackTraces().keySet()) {
+            if (t != self && t.isAlive() && !t.isDaemon()) return true;
+        }
+        return false;
     }
 
     // Waits for every report started so far; false when one is still
@@ -119,9 +174,6 @@ public final class Host {
                 return false;
             }
             if (t.isAlive()) return false;
-            synchronized (reporters) {
-                reporters.remove(t);
-            }
         }
         return true;
     }
