@@ -15,7 +15,7 @@ fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKV_BUILD_FUZZ=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
+  -DKV_BUILD_FUZZ=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF -DKV_PLATFORM_LIBRARY_TYPE=STATIC >/dev/null
 cmake --build "$BUILD" --target kv_fuzz -j"$(nproc)"
 
 LIST="$BUILD/fuzz/targets.txt"

@@ -72,7 +72,6 @@ bool reportsMissing(const std::string& text) {
     return false;
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 class StartTour : public ::testing::Test {
 protected:
@@ -81,10 +80,11 @@ protected:
         ASSERT_TRUE(fs::exists(kAssets + "internal/data/kovra.app")) << "build the 'content' target first";
     }
 
-    // One run of the game for `seconds` of game time on the tour's data
-    // folder `data`; its trace. Headless, or in a window under Xvfb, where
-    // frames come sixty a second by the wall clock as on a phone.
-    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool window = false) {
+    // One headless run of the game for `seconds` of game time on the tour's
+    // data folder `data`; its trace. In real time, frames come sixty a
+    // second by the wall clock as on a phone, so the unpacking worker keeps
+    // its pace; otherwise as fast as the machine goes.
+    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false) {
         const std::string script = dir_ / (name + ".txt");
         std::ostringstream s;
         s << "wait " << seconds << "\nshot " << name << "\nquit\n";
@@ -93,7 +93,7 @@ protected:
         const std::string output = dir_ / (name + ".out");
         std::string cmd = "'" + kRunner + "' --seed 7 --size 1366x768 --data '" + (dir_ / data) + "' --script '" +
                           script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") + "'";
-        cmd = window ? "xvfb-run -a -s '-screen 0 1600x1200x24' " + cmd : cmd + " --headless";
+        cmd += realtime ? " --headless --realtime" : " --headless";
         int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
         return readTrace(trace);
@@ -126,20 +126,20 @@ protected:
     kvtest::TempDir dir_;
 };
 
-// The first 15 s of a first start as the headless runner plays them. It
-// outruns the unpacking worker (its game time is not wall time), so how
-// far the start gets varies; what it reads must be there whatever it reached.
+// The first 15 s of a first start as the headless runner plays them in
+// real time: unpacking, preload, the opening; nothing it reads is missing.
 TEST_F(StartTour, FirstFifteenSecondsHeadless) {
-    const std::vector<Line> first = run("headless", "data-headless", 15);
+    const std::vector<Line> first = run("headless", "data-headless", 15, true);
     expectNothingMissing(first);
+    EXPECT_GT(opening(first), 0) << "the opening never came";
     size_t splashSound = 0;
     for (const Line& l : first) splashSound += l.ev == "effect" && l.op == "play" && l.path == "splash/sfx/kovralabs.ogg";
     EXPECT_EQ(splashSound, 1u);
 }
 
-// A whole first start in real time, then the start after it, headless.
-TEST_F(StartTour, FirstStartInAWindowThenTheNextOne) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+// A whole first start in real time, then the start after it as fast as
+// the machine goes.
+TEST_F(StartTour, FirstStartThenTheNextOne) {
     const std::vector<Line> first = run("first", "data", 15, true);
     expectNothingMissing(first);
     const double firstOpening = opening(first);

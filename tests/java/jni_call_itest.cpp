@@ -19,9 +19,6 @@
 using namespace eng;
 using namespace eng::jni;
 
-// The VM relies on its own SIGSEGV handling; the sanitizer must leave it be.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"; }
-
 namespace {
 
 const std::string kCreative = "com/kovralabs/wrapper/CreativeWrapper";

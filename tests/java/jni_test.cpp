@@ -17,6 +17,16 @@ std::vector<std::string> logLines() {
     for (const auto& r : Journal::instance().records("log")) lines.push_back(r.str("text"));
     return lines;
 }
+
+// The VM is tried once per process (CTest gives every case its own): a
+// case that needs the first try skips when an earlier case of this run
+// has had it.
+bool g_startTried = false;
+bool firstStart() {
+    bool first = !g_startTried;
+    g_startTried = true;
+    return first;
+}
 } // namespace
 
 TEST(JniSignature, IsBuiltFromTheArgumentKindsAndTheResultKind) {
@@ -101,6 +111,7 @@ TEST(JniWithoutVm, EveryCallIsMissingNeutralLoggedAndJournalled) {
 }
 
 TEST(JniWithoutVm, DisabledByTheConfigurationTheVmNeverStarts) {
+    if (!firstStart()) GTEST_SKIP() << "the VM was tried earlier in this process";
     Config::set("java.enabled", "0");
     Journal::instance().clear();
     EXPECT_FALSE(Jvm::start());
@@ -112,12 +123,14 @@ TEST(JniWithoutVm, DisabledByTheConfigurationTheVmNeverStarts) {
 }
 
 TEST(JniWithoutVm, ExplicitlyDisabledTheVmNeverStarts) {
+    firstStart();
     Jvm::disable();
     EXPECT_FALSE(Jvm::start());
     EXPECT_FALSE(Jvm::available());
 }
 
 TEST(JniWithoutVm, AMissingVmLibraryIsOneLogLineAndNoVm) {
+    if (!firstStart()) GTEST_SKIP() << "the VM was tried earlier in this process";
     Journal::instance().clear();
     JvmOptions options;
     options.libjvm = "/nonexistent/libjvm.so";

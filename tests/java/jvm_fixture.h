@@ -13,6 +13,15 @@
 #include "eng/journal.h"
 #include "eng/main_queue.h"
 
+// The VM takes SIGSEGV for its own (null checks, safepoints), so every
+// test process that starts it runs the sanitizer with the same options:
+// the VM's handler stays in place and leak checking, which the VM's
+// never-freed memory defeats, is off. Inline (a weak symbol), so that a
+// file of its own may still define it; ASAN_OPTIONS overrides both.
+extern "C" __attribute__((used)) inline const char* __asan_default_options() {
+    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+}
+
 namespace kvtest {
 
 class JvmTest : public ::testing::Test {

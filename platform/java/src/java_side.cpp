@@ -71,8 +71,6 @@ bool reportFromJava(const std::string& cls, const std::string& method, const std
 
 bool awaitReports(int timeoutMs) { return host("awaitReports", Kind::Boolean, {timeoutMs}).boolean; }
 
-bool stopReports(int timeoutMs) { return host("stopReports", Kind::Boolean, {timeoutMs, false}).boolean; }
-
 std::string lastReportError() { return host("lastReportError", Kind::String).text; }
 
 } // namespace eng::jni::side

@@ -118,6 +118,7 @@ private:
     // few seconds so that something can be looked at afterwards.
     void fallback(const std::string& why) {
         headless_ = true;
+        realtime_ = true;   // a person is watching: keep the device's pace
         if (shotsDir().empty()) shots_ = "shots";
         shotEvery_ = hooks_.fallbackShotEvery;
         nextAutoShot_ = shotEvery_;
@@ -130,7 +131,7 @@ private:
         }
         char every[64];
         std::snprintf(every, sizeof every, "%g", shotEvery_);
-        std::cout << hooks_.program << ": " << why << "; running headless" << limit << ", a screenshot every " << every
+        std::cout << hooks_.program << ": " << why << "; running headless in real time" << limit << ", a screenshot every " << every
                   << " s into " << fs::absolute(shotsDir()).lexically_normal().string() << std::endl;
     }
 
@@ -295,6 +296,8 @@ private:
             if (window_) {
                 window_->drawFrame(d);
                 window_->present();
+            }
+            if (window_ || realtime_ || opt_.realtime) {
                 // Sixty frames a second by the wall clock; after a stall the
                 // schedule starts again from now rather than racing to catch up.
                 due += static_cast<uint64_t>(interval * static_cast<double>(freq));
@@ -325,6 +328,7 @@ private:
     int64_t wait_ = 0;
     bool quit_ = false;
     bool headless_ = false;
+    bool realtime_ = false;
     std::string shots_;
     double shotEvery_ = 0;
     double nextAutoShot_ = 0;

@@ -33,6 +33,8 @@ std::string usage(const std::string& program) {
     return "usage: " + program +
            " [options]\n"
            "  --headless          no window and no sound device; frames as fast as the machine goes\n"
+           "  --realtime          headless frames paced at 60 a second by the wall clock, so that\n"
+           "                      background work (the first start's unpacking) keeps step\n"
            "  --assets DIR        the app's packaged assets\n"
            "  --data DIR          the writable folder (default " + defaultDataDir() + ")\n"
            "  --set KEY=VALUE     a configuration setting (repeatable)\n"
@@ -89,6 +91,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& out, std::st
             if (!flag(out.headless)) return false;
         } else if (opt == "--no-java") {
             if (!flag(out.noJava)) return false;
+        } else if (opt == "--realtime") {
+            if (!flag(out.realtime)) return false;
         } else if (opt == "--assets" || opt == "--data" || opt == "--script" || opt == "--shots" || opt == "--trace") {
             if (!take()) return false;
             if (value.empty()) {

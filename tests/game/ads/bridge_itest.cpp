@@ -8,9 +8,6 @@
 #include "bridge_table.h"
 #include "eng/java/jni_call.h"
 
-// The VM relies on its own SIGSEGV handling; the sanitizer must leave it be.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"; }
-
 namespace {
 
 using kvtest::BridgeResult;

@@ -40,9 +40,6 @@ bool reportFromJava(const std::string& cls, const std::string& method,
                     const std::optional<std::string>& arg = std::nullopt, int delayMs = 0);
 // Waits until every report started so far has returned from native code.
 bool awaitReports(int timeoutMs = 5000);
-// Drops every report still waiting for its delay and waits for those
-// inside native code; false when one is still running after timeoutMs.
-bool stopReports(int timeoutMs = 2000);
 // The last failure of a report (an entry point without native code...).
 std::string lastReportError();
 

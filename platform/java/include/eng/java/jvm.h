@@ -39,7 +39,9 @@ public:
     // dropped, one inside native code is waited for; then, when this
     // process made the VM on this thread and no other thread keeps it, the
     // VM is destroyed so that its own threads stop too. Afterwards every
-    // call answers as without a VM and start() answers false.
+    // call answers as without a VM and start() answers false; a thread that
+    // is inside a Java call at that moment does not come back from it, so
+    // call it only once nothing else talks to Java.
     static void shutdown();
     static bool available();
     static JavaVM* vm();

@@ -8,12 +8,12 @@
 //
 // Options: --headless, --assets DIR, --data DIR, --set KEY=VALUE
 // (repeatable), --seed N, --no-java, --size WxH, --script FILE,
-// --shots DIR, --trace FILE, --frames N. Both "--opt value" and
+// --shots DIR, --trace FILE, --frames N, --realtime. Both "--opt value" and
 // "--opt=value" are understood.
 //
 // Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) and without
-// --headless, it says so in one line and runs headless, with a screenshot
-// every few seconds of game time.
+// --headless, it says so in one line and runs headless in real time, with
+// a screenshot every few seconds of game time.
 //
 // Exit codes: 0 done; 1 the run could not start; 2 a bad option or a bad
 // script line (named by its number).
@@ -39,6 +39,10 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> settings;
     std::optional<uint32_t> seed;
     bool noJava = false;
+    // Headless frames paced at 60 a second by the wall clock, as in a
+    // window: work on other threads (the unpacking worker) then keeps the
+    // pace it has on a device.
+    bool realtime = false;
     Size size{1366, 768};
     std::string script;
     std::string shots;    // empty: ./shots when a screenshot is taken
