@@ -182,12 +182,12 @@ void KovraCrossAds::downloadAds() {
     eng::Files::createFolder(folderPath());
     const int slot = getIdleDownloader();
     eng::net::Downloader& d = freshDownloader(slot, "");
-    // The picture downloads that the parse starts may take this very slot;
-    // the engine's downloader allows being replaced from its own callback.
     d.setOnSuccess([slot](const eng::net::DownloadTask&) {
         _isDownloading[slot] = false;
         _jsonData = eng::Files::readText(eng::Files::writablePath() + LIST_FILE);
-        parseAds();
+        // The picture downloads that the parse starts may take this very
+        // slot; they replace its downloader only once this delivery is over.
+        eng::MainQueue::post([] { parseAds(); });
     });
     d.setOnFailure([slot](const eng::net::DownloadTask&, const std::string&) {
         _isDownloading[slot] = false;

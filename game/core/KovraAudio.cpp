@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include <rapidjson/document.h>
 
@@ -31,6 +32,8 @@ namespace {
 const char* const kMusicKey = "MUSIC";
 const char* const kEffectKey = "EFFECT";
 const double kFadeStepSeconds = 0.06;
+// Counts the fades started, so that a step knows whether its fade is the newest.
+unsigned fadeGeneration = 0;
 
 // The engine takes paths through a buffer of 1,024 bytes.
 void cutPath(std::string& path) {
@@ -174,18 +177,22 @@ void KovraAudio::setVolume(eng::Node* layer, float seconds, float target) {
 
     volumeNow = eng::AudioEngine::getMusicVolume();
     difPerUpdate = std::fabs(volumeNow - targetVolume) / static_cast<float>(totalUpdate);
+    // Rounding over many float steps can leave the volume short of the
+    // target, so the last step of the newest fade sets it outright; an older
+    // fade still running keeps stepping the shared fields.
+    const unsigned fade = ++fadeGeneration;
+    auto left = std::make_shared<int>(totalUpdate);
     layer->runAction(eng::act::repeat(
-        eng::act::sequence(eng::Delay::createExact(kFadeStepSeconds), eng::act::call([] { fadeStep(); })),
+        eng::act::sequence(eng::Delay::createExact(kFadeStepSeconds),
+                           eng::act::call([fade, left] { fadeStep(--*left == 0 && fade == fadeGeneration); })),
         static_cast<unsigned>(totalUpdate)));
 }
 
-// One step toward the target that never passes it, so the last one lands on
-// it exactly whatever the rounding of the steps before.
-void KovraAudio::fadeStep() {
+// One step toward the target that never passes it.
+void KovraAudio::fadeStep(bool last) {
     if (targetVolume < volumeNow) volumeNow = std::fmax(volumeNow - difPerUpdate, targetVolume);
     else if (targetVolume > volumeNow) volumeNow = std::fmin(volumeNow + difPerUpdate, targetVolume);
-    // What rounding leaves after the last step is a tiny part of a step.
-    if (std::fabs(volumeNow - targetVolume) <= difPerUpdate * 1e-3f) volumeNow = targetVolume;
+    if (last) volumeNow = targetVolume;
     if (!(volumeNow >= 0.0f)) volumeNow = 0.0f;
     if (volumeNow > 1.0f) volumeNow = 1.0f;
     eng::AudioEngine::setMusicVolume(volumeNow);

@@ -96,7 +96,8 @@ public:
     static void playButtonEffect();
 
 private:
-    static void fadeStep();
+    // `last`: the final step of the newest fade, which lands on the target.
+    static void fadeStep(bool last);
 };
 
 // The usual call for interface sounds: KovraAudio::playEffect(name, 1, loop, raw).

@@ -153,13 +153,13 @@ void KovraGUI::closeDialog(eng::Layer* dialog) {
 
     // The state goes back only if no dialog was opened during the exit
     // animation; one that was keeps its id, so the scene below stays locked.
+    // The saved id is spent either way: kept, it would come back when the
+    // new dialog closes and lock a scene with no dialog on it.
     const uint64_t serial = g_openSerial;
     auto removal = [serial](eng::Node* self) {
         self->removeFromParentAndCleanup(true);
-        if (g_openSerial == serial) {
-            STATE_DIALOG = PREVIOUS_STATE_DIALOG;
-            PREVIOUS_STATE_DIALOG = 0;
-        }
+        if (g_openSerial == serial) STATE_DIALOG = PREVIOUS_STATE_DIALOG;
+        PREVIOUS_STATE_DIALOG = 0;
     };
 
     if (!dialog->getParent()) {

@@ -19,6 +19,7 @@
 #include "eng/skel/skeleton_data.h"
 #include "eng/skel/skeleton_node.h"
 #include "eng/sprite.h"
+#include "eng/sprite3d.h"
 #include "eng/texture_cache.h"
 
 int KovraRes::mode = 1;
@@ -124,6 +125,45 @@ void KovraRes::initSprite(eng::Sprite* sprite, const std::string& name, bool fro
         return;
     }
     sprite->initWithFile(filePath(name));
+}
+
+// --- 3D models ------------------------------------------------------------------
+
+namespace {
+std::string modelPath(const std::string& name, bool noDensity) {
+    if (noDensity) return KovraRes::respath + name;
+    return filePath(name);
+}
+} // namespace
+
+eng::Sprite3D* KovraRes::createSprite3D(const std::string& name, bool noDensity) {
+    const std::string path = modelPath(name, noDensity);
+    if (!eng::Files::exists(path)) markMissing(path);
+    return eng::Sprite3D::create(path);
+}
+
+void KovraRes::initSprite3D(eng::Sprite3D* sprite, const std::string& name) {
+    if (!sprite) {
+        eng::logf("KovraRes::initSprite3D : no sprite for %s", name.c_str());
+        return;
+    }
+    sprite->initWithFile(filePath(name));
+}
+
+void KovraRes::setSprite3DTexture(eng::Sprite3D* sprite, const std::string& name) {
+    if (!sprite) {
+        eng::logf("KovraRes::setSprite3DTexture : no sprite for %s", name.c_str());
+        return;
+    }
+    sprite->setTexture(filePath(name));
+}
+
+void KovraRes::setMeshTexture(eng::Mesh* mesh, const std::string& name) {
+    if (!mesh) {
+        eng::logf("KovraRes::setMeshTexture : no mesh for %s", name.c_str());
+        return;
+    }
+    mesh->setTexture(filePath(name));
 }
 
 // --- buttons -------------------------------------------------------------------

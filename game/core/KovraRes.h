@@ -17,6 +17,8 @@
 namespace eng {
 class ParticleEmitter;
 class Sprite;
+class Sprite3D;
+class Mesh;
 namespace skel {
 class Atlas;
 class AttachmentLoader;
@@ -136,6 +138,15 @@ public:
     // own corner in its texture, mode 0 r on the file's texture; null in
     // other modes.
     static eng::SpriteFramePtr getSpriteFrameWithAdditionalRect(const std::string& name, eng::Rect r);
+
+    // 3D models from the file way (the density folder only when noDensity
+    // is false); a missing model file logs "HILANG <path>" and sets
+    // "assetLoaded" to false. init re-initialises without the test; the
+    // setters load the texture from the file way.
+    static eng::Sprite3D* createSprite3D(const std::string& name, bool noDensity);
+    static void initSprite3D(eng::Sprite3D* sprite, const std::string& name);
+    static void setSprite3DTexture(eng::Sprite3D* sprite, const std::string& name);
+    static void setMeshTexture(eng::Mesh* mesh, const std::string& name);
 
     // --- skeleton cache ---
     // One preloaded skeleton; the entry owns the data, the loader and the

@@ -342,9 +342,13 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         std::string name(nameBuf, strnlen(nameBuf, kNameBuffer - 1));
         const std::string what = "entry " + std::to_string(i) + " \"" + name + "\"";
         // A cut or NUL-bearing name would be written under another path.
-        if (info.size_filename >= kNameBuffer || name.size() != info.size_filename) {
+        if (info.size_filename >= kNameBuffer) {
             unzClose(zf);
             return fail(what, "name too long");
+        }
+        if (name.size() != info.size_filename) {
+            unzClose(zf);
+            return fail(what, "name holds a NUL byte");
         }
         if (unsafeName(name)) {
             unzClose(zf);

@@ -86,11 +86,12 @@ TEST(Options, ReadsEveryOption) {
     std::string err;
     ASSERT_TRUE(parseOptions({"--headless", "--assets", "/a", "--data=/d", "--set", "k=v=w", "--set=x=", "--seed",
                               "4294967295", "--no-java", "--size", "1024x768", "--script", "s.txt", "--shots", "out",
-                              "--trace", "t.jsonl", "--frames", "600"},
+                              "--trace", "t.jsonl", "--frames", "600", "--realtime"},
                              o, err))
         << err;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.noJava);
+    EXPECT_TRUE(o.realtime);
     EXPECT_EQ(o.assets, "/a");
     EXPECT_EQ(o.data, "/d");
     ASSERT_EQ(o.settings.size(), 2u);
@@ -105,6 +106,7 @@ TEST(Options, ReadsEveryOption) {
 
     ASSERT_TRUE(parseOptions({}, o, err));
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.realtime);
     EXPECT_EQ(o.size, Size(1366, 768));
     EXPECT_FALSE(o.frames.has_value());
 }
@@ -112,7 +114,7 @@ TEST(Options, ReadsEveryOption) {
 TEST(Options, RefusesBadOnes) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "1024"}, {"--size", "0x768"}, {"--size", "99999x10"}, {"--seed", "-1"}, {"--seed", "4294967296"},
-        {"--frames", "ten"}, {"--set", "novalue"}, {"--set", "=v"}, {"--assets"}, {"--headless=yes"}, {"--bogus"},
+        {"--frames", "ten"}, {"--set", "novalue"}, {"--set", "=v"}, {"--assets"}, {"--headless=yes"}, {"--realtime=1"}, {"--bogus"},
         {"positional"},
     };
     for (const auto& args : bad) {

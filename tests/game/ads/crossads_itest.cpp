@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -109,6 +110,27 @@ TEST_F(CrossAdsServer, ListAndPicturesLandUnderInternalOnly) {
     EXPECT_FALSE(KovraCrossAds::isLoaded("ftp_unit"));
     EXPECT_EQ(downloads("start").size(), 1u + kUnits.size());
     EXPECT_EQ(requestsTo(kListPath), 1u);
+}
+
+// The first picture takes the list's own slot; the list's downloader is
+// replaced only after its delivery has returned, never from inside it.
+TEST_F(CrossAdsServer, PicturesStartAfterTheListDeliveryReturned) {
+    servePicture("a.png", kvtest::crossPng(4, 4));
+    std::optional<size_t> startsAfterDelivery;
+    struct SinkOff {
+        ~SinkOff() { eng::Journal::instance().setSink({}); }
+    } sinkOff;
+    eng::Journal::instance().setSink([&](const eng::Record& r) {
+        // Journalled just before the list's callback runs; the marker runs once it has returned.
+        if (r.ev == "download" && r.str("op") == "done" && r.str("url").find("/ads_request/") != std::string::npos)
+            eng::MainQueue::post([&] { startsAfterDelivery = downloads("start").size(); });
+    });
+
+    startWith(list({entry(1, "icon_ads1", pictureUrl("a.png"))}));
+
+    EXPECT_EQ(startsAfterDelivery, std::optional<size_t>(1));   // the list's own start only
+    EXPECT_EQ(downloads("start").size(), 2u);
+    EXPECT_TRUE(KovraCrossAds::isLoaded("icon_ads1"));
 }
 
 TEST_F(CrossAdsServer, ImpressionsAndClicksCarryTheLastIdOfTheName) {

@@ -261,6 +261,8 @@ TEST_F(Audio, FadeStepsEveryShortIntervalAndEndsOnItsTarget) {
     const Case cases[] = {
         {1.0f, 0.0f, 0.6f, 10}, {1.0f, 0.0f, 0.05f, 1}, {0.1f, 0.0f, 0.18f, 3},
         {0.2f, 0.9f, 0.42f, 7}, {0.7f, 0.3f, 0.3f, 5},  {0.3f, 1.0f, 1.2f, 20},
+        // Long fades, where float rounding over the steps misses the target.
+        {0.5f, 0.6f, 6.0f, 100}, {1.0f, 0.0f, 60.0f, 1000}, {0.77f, 0.1f, 100.0f, 1666},
     };
     eng::Node* node = stage();
     for (const Case& c : cases) {
@@ -286,6 +288,21 @@ TEST_F(Audio, FadeStepsEveryShortIntervalAndEndsOnItsTarget) {
         EXPECT_EQ(eng::AudioEngine::getMusicVolume(), c.to);
         EXPECT_EQ(KovraAudio::volumeNow, c.to);
     }
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+    // A second fade shares the fields of the one still running: the older
+    // one's steps go on toward the new target and its end does not cut the
+    // newer fade short.
+    eng::AudioEngine::setMusicVolume(1.0f);
+    KovraAudio::setVolume(node, 0.6f, 0.0f);
+    h.seconds(0.3 + 0.01);
+    const float mid = KovraAudio::volumeNow;
+    KovraAudio::setVolume(node, 1.2f, 0.8f);
+    h.seconds(0.3 + 0.02);   // the first fade has made its last step
+    EXPECT_GT(KovraAudio::volumeNow, mid);
+    EXPECT_LT(KovraAudio::volumeNow, 0.8f);
+    h.seconds(1.0);
+    EXPECT_EQ(eng::AudioEngine::getMusicVolume(), 0.8f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 

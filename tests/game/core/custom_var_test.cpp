@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CustomVar.h"
+#include "core/KovraRes.h"
 #include "core/KovraUserData.h"
 #include "eng/layer.h"
 #include "eng/scene.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         KovraUserData::init();
+        KovraRes::respath = dataDir() + "Resources/";
     }
 };
 
@@ -46,7 +48,9 @@ TEST_F(Sparkle, LivesOnTheSceneLayerFor065Seconds) {
     CustomVar::createSparkle(eng::Rect(100, 200, 0, 50));   // zero width: on the edge line
     ASSERT_EQ(layer->getChildrenCount(), 1u);
     eng::Node* s = layer->getChildren()[0];
-    EXPECT_NE(dynamic_cast<eng::Sprite*>(s), nullptr);
+    auto* sprite = dynamic_cast<eng::Sprite*>(s);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getFile(), KovraRes::respath + "particles/PartikelKinclong.png");
     EXPECT_EQ(s->getLocalZOrder(), 100);
     EXPECT_FLOAT_EQ(s->getPosition().x, 100.0f);
     EXPECT_GE(s->getPosition().y, 200.0f);

@@ -406,6 +406,24 @@ TEST_F(DialogTest, AStackedDialogGivesThePreviousIdBack) {
     h.seconds(0.15);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, kTestDialog);
     EXPECT_EQ(KovraGUI::PREVIOUS_STATE_DIALOG, 0);
+
+    // A plain dialog opened while a stacked one (on the scene's layer) fades
+    // replaces the one below; the saved id is spent by the removal, so
+    // closing the new one leaves no lock behind.
+    KovraGUI::showDialog(host, kOtherDialog, true, true);
+    EXPECT_EQ(KovraGUI::PREVIOUS_STATE_DIALOG, kTestDialog);
+    KovraGUI::closeDialog(KovraGUI::_currDialogAdder);
+    h.frames(3);
+    KovraGUI::showDialog(host, kOtherDialog, true, false);
+    eng::Layer* plain = KovraGUI::_currDialog;
+    ASSERT_NE(plain, below);
+    h.seconds(0.15);
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, kOtherDialog);
+    EXPECT_EQ(KovraGUI::PREVIOUS_STATE_DIALOG, 0);
+    h.seconds(kOpening);
+    KovraGUI::closeDialog(plain);
+    h.seconds(0.15);
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
 }
 
 TEST_F(DialogTest, ResetStateAndADialogLeavingWithItsScene) {

@@ -8,6 +8,7 @@
 
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
+#include "eng/config.h"
 #include "game/core_fixture.h"
 #include "game/zip_builder.h"
 
@@ -51,15 +52,17 @@ protected:
             {"Resources/tpack/Pack-0.plist", "<?xml version=\"1.0\"?>\n<plist><dict/></plist>\n"},
         });
     }
-    // The archive as zip -P writes it, with extra fields, folders and all.
-    std::string zipWithPassword(const std::string& pw) {
-        const std::string out = src_ / "out.zip";
+    // The archive as zip -P writes it of dir's "Resources" folder (default:
+    // the source tree), with extra fields, folders and all.
+    std::string zipWithPassword(const std::string& pw, std::string dir = "") {
+        if (dir.empty()) dir = src_.path();
+        const std::string out = dir + "out.zip";
         fs::remove(out);   // zip would update an existing archive
-        EXPECT_EQ(run(src_.path(), {"zip", "-q", "-r", "-P", pw, out, "Resources"}), 0);
+        EXPECT_EQ(run(dir, {"zip", "-q", "-r", "-P", pw, out, "Resources"}), 0);
         return kvtest::readFile(out);
     }
     void installArchive(std::string zip, size_t markerAt) {
-        zip.insert(markerAt, KovraRes::SHIPPED_MARKER);
+        zip.insert(markerAt, eng::Config::get("archive.marker", KovraRes::SHIPPED_MARKER));
         writeAsset(KovraRes::ARCHIVE_ASSET, zip);
     }
     static std::string password() { return std::string(KovraRes::SHIPPED_PASSWORD) + kTail; }
@@ -98,6 +101,47 @@ TEST_F(InfoZip, WrongPasswordAndCorruptEntryFail) {
         EXPECT_TRUE(KovraRes::getUnzIsFailed());
         EXPECT_FALSE(KovraRes::getUnzIsDone());
         EXPECT_TRUE(fs::exists(dataDir() + KovraRes::PREPARED_ARCHIVE));
+    }
+}
+
+// The content pack's archive, written by the project's own zip writer: our
+// reader gives the tree that Info-ZIP's unzip gives, and zip -P's archive of
+// that tree unpacks to it again.
+TEST_F(InfoZip, ShippedArchiveUnpacksAsInfoZipDoes) {
+    const std::string built = std::string(KV_BINARY_DIR) + "/assets/";
+    ASSERT_TRUE(fs::exists(built + KovraRes::ARCHIVE_ASSET)) << "build the 'content' target first";
+    ASSERT_TRUE(eng::Config::loadFile(built + "config.json"));
+    const std::string tail = kvtest::readFile(built + KovraRes::PASSWORD_ASSET);
+    writeAsset(KovraRes::ARCHIVE_ASSET, kvtest::readFile(built + KovraRes::ARCHIVE_ASSET));
+    writeAsset(KovraRes::PASSWORD_ASSET, tail);
+    const std::string pw = eng::Config::get("archive.password") + tail;
+
+    // Prepare only, so that the peer reads the archive without its marker.
+    KovraRes::unzStarter = [](std::function<void()>) {};
+    KovraRes::unzipResources();
+    kvtest::TempDir peer;
+    ASSERT_EQ(run(peer.path(), {"unzip", "-q", "-P", pw, dataDir() + KovraRes::PREPARED_ARCHIVE}), 0);
+    const std::vector<TreeEntry> expected = kvtest::readTree(peer / "Resources");
+    ASSERT_GT(expected.size(), 100u);
+
+    runWorkerInline();
+    const std::pair<const char*, std::string> archives[] = {
+        {"project's writer", ""},
+        {"zip -P", zipWithPassword(pw, peer.path())},
+    };
+    for (const auto& [what, zip] : archives) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dataDir() + "Resources");
+        if (!zip.empty()) installArchive(zip, 777);
+        KovraRes::unzipResources();
+        ASSERT_TRUE(KovraRes::getUnzIsDone());
+        EXPECT_FALSE(KovraRes::getUnzIsFailed());
+        const std::vector<TreeEntry> tree = kvtest::readTree(dataDir() + "Resources");
+        ASSERT_EQ(tree.size(), expected.size());
+        for (size_t i = 0; i < tree.size(); ++i) {
+            EXPECT_EQ(tree[i].path, expected[i].path);
+            EXPECT_TRUE(tree[i].bytes == expected[i].bytes) << tree[i].path;
+        }
     }
 }
 

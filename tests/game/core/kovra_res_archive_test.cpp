@@ -212,6 +212,7 @@ TEST_F(Unpack, BadEntriesFailTheUnpackingInsideTheTree) {
         {"absolute", withBad({rootDir() + evil, "x", true, password(), false}), "outside"},
         {"drive prefix", withBad({"C:" + evil, "x", true, password(), false}), "outside"},
         {"name too long", withBad({"Resources/" + std::string(600, 'n'), "x", true, password(), false}), "too long"},
+        {"NUL in the name", withBad({"Resources/" + evil + std::string(1, '\0') + ".png", "x", true, password(), false}), "NUL"},
     };
     runWorkerInline();
     for (const Case& c : cases) {

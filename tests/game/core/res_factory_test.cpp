@@ -16,6 +16,7 @@
 #include "eng/particles.h"
 #include "eng/settings.h"
 #include "eng/sprite.h"
+#include "eng/sprite3d.h"
 #include "game/core_fixture.h"
 #include "harness.h"
 
@@ -209,6 +210,28 @@ TEST_F(Factory, MissingFileLogsHilangAndAsksForANewUnpacking) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(linesStartingWith("HILANG"), before);
     EXPECT_TRUE(assetLoaded());
+}
+
+TEST_F(Factory, ModelsComeFromTheFileWayAndReportWhenMissing) {
+    addFile("models/ship.c3b", "model");
+    addFile("models/ship.png", png(8, 4));
+    eng::Sprite3D* ship = KovraRes::createSprite3D("models/ship.c3b", false);
+    EXPECT_EQ(ship->getModelPath(), res() + "models/ship.c3b");
+    EXPECT_TRUE(assetLoaded());
+    KovraRes::setSprite3DTexture(ship, "models/ship.png");
+    EXPECT_EQ(ship->getTexture()->width, 8);
+    KovraRes::setMeshTexture(ship->getMesh(), "models/ship.png");
+    EXPECT_EQ(ship->getMesh()->getTexture()->height, 4);
+
+    // The density folder applies only when the flag is false.
+    KovraRes::USING_DOUBLE_RESOURCES = true;
+    EXPECT_EQ(KovraRes::createSprite3D("models/ship.c3b", true)->getModelPath(), res() + "models/ship.c3b");
+    EXPECT_TRUE(assetLoaded());
+    eng::Sprite3D* dense = KovraRes::createSprite3D("models/ship.c3b", false);
+    KovraRes::USING_DOUBLE_RESOURCES = false;
+    EXPECT_NE(dense->getModelPath().find("_res/models/ship.c3b"), std::string::npos);
+    EXPECT_EQ(linesStartingWith("HILANG " + dense->getModelPath()), 1);
+    EXPECT_FALSE(assetLoaded());
 }
 
 TEST_F(Factory, ModeZeroReadsEveryNameAsAFileUnderGfx) {

@@ -2,6 +2,7 @@
 // The journal: every observable effect of the engine and the game as a
 // typed record with the game time and frame number. Tests read it; the
 // desktop runner writes it as JSON lines (the trace).
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -49,12 +50,16 @@ public:
     void clear();
     // Called for every new record (under no lock of the journal's own);
     // the runner's trace writer sits here. Empty function removes it.
+    // Returns once no call of the old sink is running on another thread
+    // (so it must not be called from inside the sink).
     void setSink(std::function<void(const Record&)> sink);
 
 private:
     mutable std::mutex mutex_;
     std::vector<Record> records_;
     std::function<void(const Record&)> sink_;
+    int sinkCalls_ = 0;
+    std::condition_variable sinkIdle_;
 };
 
 inline void journal(std::string ev, std::vector<Journal::Field> fields = {}) {

@@ -1,6 +1,7 @@
 #include "eng/journal.h"
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -18,9 +19,11 @@ void appendValue(std::string& out, const JValue& v) {
         void operator()(int64_t i) { out += std::to_string(i); }
         void operator()(double d) {
             if (!std::isfinite(d)) { out += "null"; return; }
+            // The shortest text that reads back as the same number, so late
+            // game times still tell frames apart.
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%.6g", d);
-            out += buf;
+            auto res = std::to_chars(buf, buf + sizeof buf, d);
+            out.append(buf, res.ptr);
         }
         void operator()(const std::string& s) { out += '"'; out += jsonEscape(s); out += '"'; }
         void operator()(const std::vector<std::string>& list) {
@@ -119,8 +122,12 @@ void Journal::add(std::string ev, std::vector<Field> fields) {
         std::lock_guard<std::mutex> lock(mutex_);
         records_.push_back(r);
         sink = sink_;
+        if (sink) ++sinkCalls_;
     }
-    if (sink) sink(r);
+    if (!sink) return;
+    sink(r);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--sinkCalls_ == 0) sinkIdle_.notify_all();
 }
 
 std::vector<Record> Journal::records() const {
@@ -147,8 +154,11 @@ void Journal::clear() {
 }
 
 void Journal::setSink(std::function<void(const Record&)> sink) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     sink_ = std::move(sink);
+    // Whoever replaces the sink may free what the old one wrote to: wait
+    // for calls still running on other threads.
+    sinkIdle_.wait(lock, [this] { return sinkCalls_ == 0; });
 }
 
 } // namespace eng
