@@ -31,7 +31,9 @@ void Harness::frames(int n) {
     for (int i = 0; i < n && !director().isEnded(); ++i) director().tick();
 }
 
-void Harness::seconds(double t) { frames(static_cast<int>(std::llround(t * 60.0))); }
+void Harness::seconds(double t) {
+    frames(static_cast<int>(std::llround(t / director().getAnimationInterval())));
+}
 
 void Harness::tap(float x, float y, int id) {
     touchDown(id, x, y);

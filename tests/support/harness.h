@@ -43,7 +43,7 @@ public:
 
     // --- time ---
     void frames(int n = 1);
-    void seconds(double t);   // whole frames: round(t x 60)
+    void seconds(double t);   // whole frames: round(t / frame interval), 60 a second by default
     int64_t frame() const { return director().frame(); }
     double time() const { return director().time(); }
 

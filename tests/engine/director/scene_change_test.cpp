@@ -245,10 +245,16 @@ TEST(SceneChange, PopWithNothingBelowIsIgnoredWithALogLine) {
     kvtest::Harness h;
     Screen a = screen("LayerA");
     h.run(a.scene);
+    int cancelled = 0;
+    a.layer->listenForTouches()->onCancelled = [&](Touch*) { ++cancelled; };
+    h.touchDown(0, 10, 10);
     Director::instance().popScene();
     h.frames(1);
     EXPECT_EQ(Director::instance().getRunningScene(), a.scene);
     EXPECT_EQ(h.count("log"), 1u);
+    // Nothing changed, so the finger held on the scene is still its own.
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(EventDispatcher::instance().isTouchDown(0));
 }
 
 TEST(SceneChange, ACallStepMayReplaceTheSceneAndRemoveItsOwnNode) {

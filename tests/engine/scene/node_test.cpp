@@ -69,14 +69,19 @@ TEST(NodeTree, AddingANodeThatHasAParentIsRefusedWithALogLine) {
     Node* p1 = Node::create();
     Node* p2 = Node::create();
     Node* c = Node::create();
-    p1->addChild(c);
+    p1->addChild(c, 0, 4);
     p2->addChild(c);
+    p2->addChild(c, 0, 9);             // refused: the tag stays
+    p2->addChild(c, 0, std::string("moved"));
     p2->addChild(p2);
     c->addChild(p1);   // a cycle
     EXPECT_EQ(c->getParent(), p1);
+    EXPECT_EQ(c->getTag(), 4);
+    EXPECT_EQ(c->getName(), "");
+    EXPECT_EQ(p1->getChildByTag(4), c);
     EXPECT_EQ(p2->getChildrenCount(), 0u);
     EXPECT_EQ(c->getChildrenCount(), 0u);
-    EXPECT_EQ(h.count("log"), 3u);
+    EXPECT_EQ(h.count("log"), 5u);
 }
 
 TEST(NodeRefs, CreateIsAutoreleasedAndParentsKeepChildren) {

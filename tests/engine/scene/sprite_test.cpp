@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "eng/actions.h"
 #include "eng/color_layer.h"
 #include "eng/sprite.h"
 #include "harness.h"
@@ -36,6 +37,7 @@ TEST(Sprite, ReinitialisingChangesOnlyTheFrameAndContentSize) {
     s->setColor(Color3B::gray());
     s->setTag(4);
     s->addChild(Node::create());
+    s->runAction(act::forever(act::delay(1)));
 
     s->initWithSpriteFrame(frame("b.png", 80, 10));
 
@@ -48,6 +50,7 @@ TEST(Sprite, ReinitialisingChangesOnlyTheFrameAndContentSize) {
     EXPECT_EQ(s->getColor(), Color3B::gray());
     EXPECT_EQ(s->getTag(), 4);
     EXPECT_EQ(s->getChildrenCount(), 1u);
+    EXPECT_EQ(s->getNumberOfRunningActions(), 1u);
 }
 
 TEST(Sprite, AMissingFrameOrFileGivesAUsableEmptySprite) {

@@ -102,6 +102,9 @@ TEST(NineSliceSprite, KeepsItsStretchedSizeThroughANewFrame) {
     panel->initWithSpriteFrame(frame(120, 90));
     EXPECT_EQ(panel->getContentSize(), Size(762, 540));
     EXPECT_EQ(panel->getSpriteFrame()->originalSize, Size(120, 90));
+    // The frame cache hands out the same frame for a name each time.
+    panel->initWithSpriteFrame(panel->getSpriteFrame());
+    EXPECT_EQ(panel->getContentSize(), Size(762, 540));
 }
 
 TEST(GradientLayer, DirectionPutsTheStartColourFirstAndNodeOpacityFadesBoth) {

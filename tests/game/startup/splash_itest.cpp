@@ -274,6 +274,30 @@ TEST_F(Splash, NewVersionOrArchiveUnpacksAgain) {
     }
 }
 
+// The stored size is a float: above 2^24 bytes the next byte up is the same
+// size, two bytes up is another one.
+TEST_F(Splash, ArchiveSizesCompareAsFloats) {
+    ASSERT_TRUE(w_.start());
+    ASSERT_TRUE(runToFade());
+    KovraUserData::SaveFloatData("ZIP_SIZE", 16777216.0f);   // as a 16 MiB archive left it
+    struct Start {
+        uintmax_t bytes;
+        bool unpacks;
+    };
+    for (const Start s : {Start{16777217, false}, Start{16777218, true}}) {
+        SCOPED_TRACE(std::to_string(s.bytes) + " bytes");
+        fs::resize_file(w_.assetsDir() + KovraRes::ARCHIVE_ASSET, s.bytes);
+        ASSERT_TRUE(w_.start());
+        if (s.unpacks) {
+            EXPECT_TRUE(w_.framesUntil([&] { return kvtest::splashLabel(h())->getText() == "Initializing..."; }, 7 * 60));
+        } else {
+            ASSERT_TRUE(runToFade());
+            EXPECT_FALSE(sawText("Initializing..."));
+            EXPECT_EQ(h().last("scene").str("layer"), "SceneOpening");
+        }
+    }
+}
+
 TEST_F(Splash, BrokenArchiveStopsWithTheFailureTextAndTheNextStartTriesAgain) {
     const std::string archive = w_.assetsDir() + KovraRes::ARCHIVE_ASSET;
     const std::string password = w_.assetsDir() + KovraRes::PASSWORD_ASSET;

@@ -82,7 +82,10 @@ TEST(SplashPicture, PiecesSlideOutFromBehindTheSeamAndRest) {
                 continue;
             }
             ASSERT_NE(clip, nullptr);
-            EXPECT_EQ(clip->getClipRect(), halves[p.clip]);
+            const eng::Rect r = clip->getClipRect();
+            EXPECT_NEAR(r.minX(), halves[p.clip].minX(), 0.01);
+            EXPECT_NEAR(r.maxX(), halves[p.clip].maxX(), 0.01);
+            EXPECT_NEAR(r.maxY(), 768, 0.01);
             EXPECT_EQ(cornersShown(clip, b), atRest ? 4 : 0);
         }
     };

@@ -2,7 +2,8 @@
 // A sprite that stretches to the content size it is given, keeping its
 // corners (the cap insets, in the frame's pixels; empty = the middle third
 // of each side stretches). Until a size is given it is the frame's size.
-// Re-initialising it with another frame keeps the stretched size.
+// Re-initialising it with a frame (another one or the same) keeps the
+// stretched size.
 #include "eng/sprite.h"
 
 namespace eng {
@@ -22,13 +23,12 @@ public:
 
 protected:
     NineSliceSprite() = default;
+    void sizeForFrame(const Size& original) override;
 
 private:
     Rect capInsets_;
     Size preferred_;
     bool hasPreferred_ = false;
-    bool ready_ = false;                  // past the first frame set-up
-    SpriteFramePtr lastFrame_;            // held, so a new frame never shares its address
 };
 
 } // namespace eng

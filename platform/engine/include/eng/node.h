@@ -177,6 +177,7 @@ protected:
     virtual void childrenChanged() {}
 
 private:
+    bool canAdopt(const Node* child) const;   // logs why not
     void insertChild(Node* child, int localZ);
     void sortChild(Node* child);
     void detachChild(size_t index, bool cleanup);

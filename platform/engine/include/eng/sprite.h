@@ -40,6 +40,9 @@ public:
 
 protected:
     Sprite();
+    // Sizes the sprite for a frame just set; a stretched sprite keeps the
+    // size it was given instead.
+    virtual void sizeForFrame(const Size& original) { setContentSize(original); }
 
 private:
     SpriteFramePtr frame_;

@@ -131,14 +131,20 @@ Scene* Director::getRunningScene() const {
 void Director::applyPending() {
     Change c = pending_;
     pending_ = {};
-    // A claimer in the scene going away would wait for an end that never comes.
+    auto* t = dynamic_cast<TransitionScene*>(c.scene);
+    if (c.op == Op::Pop && stack_.size() < 2) {
+        log("Director::popScene: no scene below the running one; ignored");
+        return;
+    }
+    if (t && !t->inScene()) {
+        t->release();
+        return;
+    }
+    // A claimer in the scene going away would wait for an end that never
+    // comes. A change that is refused leaves held touches alone.
     EventDispatcher::instance().cancelAllTouches();
 
     if (c.op == Op::Pop) {
-        if (stack_.size() < 2) {
-            log("Director::popScene: no scene below the running one; ignored");
-            return;
-        }
         Scene* top = stack_.back();
         stack_.pop_back();
         Scene* below = stack_.back();
@@ -149,11 +155,7 @@ void Director::applyPending() {
         return;
     }
 
-    if (auto* t = dynamic_cast<TransitionScene*>(c.scene)) {
-        if (!t->inScene()) {
-            t->release();
-            return;
-        }
+    if (t) {
         startTransition(t, c.op);   // takes over the reference
         return;
     }

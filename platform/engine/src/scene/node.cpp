@@ -76,30 +76,39 @@ void Node::setUserObject(Ref* o) {
 
 void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
 
+// A refused child is left as it was: its tag and name only change when it
+// is added.
+bool Node::canAdopt(const Node* child) const {
+    if (!child) {
+        log("Node::addChild: no child given");
+        return false;
+    }
+    if (child == this || child->parent_) {
+        log("Node::addChild: the node already has a parent; not added");
+        return false;
+    }
+    for (const Node* p = parent_; p; p = p->parent_)
+        if (p == child) {
+            log("Node::addChild: a node cannot become a child of its own descendant");
+            return false;
+        }
+    return true;
+}
+
 void Node::addChild(Node* child, int localZ, int tag) {
-    if (child) child->tag_ = tag;
+    if (!canAdopt(child)) return;
+    child->tag_ = tag;
     addChild(child, localZ);
 }
 
 void Node::addChild(Node* child, int localZ, const std::string& name) {
-    if (child) child->name_ = name;
+    if (!canAdopt(child)) return;
+    child->name_ = name;
     addChild(child, localZ);
 }
 
 void Node::addChild(Node* child, int localZ) {
-    if (!child) {
-        log("Node::addChild: no child given");
-        return;
-    }
-    if (child == this || child->parent_) {
-        log("Node::addChild: the node already has a parent; not added");
-        return;
-    }
-    for (Node* p = parent_; p; p = p->parent_)
-        if (p == child) {
-            log("Node::addChild: a node cannot become a child of its own descendant");
-            return;
-        }
+    if (!canAdopt(child)) return;
     child->retain();
     child->parent_ = this;
     insertChild(child, localZ);

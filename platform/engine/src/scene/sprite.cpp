@@ -61,7 +61,7 @@ bool Sprite::initWithSpriteFrame(SpriteFramePtr frame) {
     if (!frame_) frame_ = wholeTexture(nullptr, "");
     if (!frame_->texture) frame_->texture = TextureCache::empty();
     file_.clear();
-    setContentSize(frame_->originalSize);
+    sizeForFrame(frame_->originalSize);
     return ok;
 }
 

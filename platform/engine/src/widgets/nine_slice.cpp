@@ -6,7 +6,6 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& n
     auto* s = new NineSliceSprite();
     s->initWithSpriteFrameName(name);
     s->capInsets_ = capInsets;
-    s->ready_ = true;
     s->autorelease();
     return s;
 }
@@ -15,27 +14,20 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFramePtr frame, Re
     auto* s = new NineSliceSprite();
     s->initWithSpriteFrame(std::move(frame));
     s->capInsets_ = capInsets;
-    s->ready_ = true;
     s->autorelease();
     return s;
 }
 
 void NineSliceSprite::setContentSize(const Size& s) {
-    // The sprite sets its frame and then its content size when it is
-    // (re-)initialised: a call that comes with a new frame is that one, and
-    // the stretched size stays.
-    SpriteFramePtr frame = getSpriteFrame();
-    bool newFrame = frame != lastFrame_;
-    lastFrame_ = std::move(frame);
-    if (ready_ && newFrame && hasPreferred_) {
-        Sprite::setContentSize(preferred_);
-        return;
-    }
-    if (ready_ && !newFrame) {
-        preferred_ = s;
-        hasPreferred_ = true;
-    }
+    // Every size given from outside is the stretched size; the frame's own
+    // size comes through sizeForFrame.
+    preferred_ = s;
+    hasPreferred_ = true;
     Sprite::setContentSize(s);
+}
+
+void NineSliceSprite::sizeForFrame(const Size& original) {
+    Sprite::setContentSize(hasPreferred_ ? preferred_ : original);
 }
 
 Rect NineSliceSprite::getCapInsets() const {
