@@ -2,9 +2,6 @@
 // command-line Info-ZIP unzip, on the same password-protected archive made
 // by the command-line zip: about 50 MB in 3,000 entries, a quarter deflated
 // text, the rest stored noise. Wall time, since unzip runs in a child process.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "child_process.h"   // header-only, no test library needed
 #include "core/KovraRes.h"
 
 namespace fs = std::filesystem;
@@ -21,22 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kPassword = "bench-archive-password";
-
-int run(const std::string& cwd, const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Archive {
     fs::path root;
@@ -64,7 +46,8 @@ struct Archive {
             unpackedBytes += static_cast<int64_t>(size);
         }
         zip = root / "dat.zip";
-        ok = run((root / "src").string(), {"zip", "-q", "-r", "-P", kPassword, zip.string(), "Resources"}) == 0;
+        ok = kvtest::runProgram((root / "src").string(),
+                                {"zip", "-q", "-r", "-P", kPassword, zip.string(), "Resources"}) == 0;
     }
     ~Archive() {
         std::error_code ec;
@@ -86,46 +69,39 @@ const Archive& archive() {
     return a;
 }
 
-void finish(benchmark::State& state) {
+// Times `unpack` on a fresh copy of the archive each iteration; `unpack`
+// takes the destination folder and says whether it succeeded.
+template <class Unpack>
+void measure(benchmark::State& state, const char* failure, Unpack unpack) {
     const Archive& a = archive();
+    if (!a.ok) {
+        state.SkipWithError("could not build the archive with zip");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path dest = a.freshDestination();
+        state.ResumeTiming();
+        if (!unpack(dest)) {
+            state.SkipWithError(failure);
+            return;
+        }
+    }
     state.SetBytesProcessed(state.iterations() * a.unpackedBytes);
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(a.zip)) / 1e6;
 }
 
 void BM_UnpackOurReader(benchmark::State& state) {
-    const Archive& a = archive();
-    if (!a.ok) {
-        state.SkipWithError("could not build the archive with zip");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::path dest = a.freshDestination();
-        state.ResumeTiming();
-        if (!KovraRes::unzipFile((dest / "dat.zip").string(), false, kPassword)) {
-            state.SkipWithError("unzipFile failed");
-            return;
-        }
-    }
-    finish(state);
+    measure(state, "unzipFile failed", [](const fs::path& dest) {
+        return KovraRes::unzipFile((dest / "dat.zip").string(), false, kPassword);
+    });
 }
 
 void BM_UnpackInfoZipUnzip(benchmark::State& state) {
-    const Archive& a = archive();
-    if (!a.ok) {
-        state.SkipWithError("could not build the archive with zip");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::path dest = a.freshDestination();
-        state.ResumeTiming();
-        if (run(dest.string(), {"unzip", "-qq", "-o", "-P", kPassword, "dat.zip", "-d", dest.string()}) != 0) {
-            state.SkipWithError("unzip failed");
-            return;
-        }
-    }
-    finish(state);
+    measure(state, "unzip failed", [](const fs::path& dest) {
+        return kvtest::runProgram(dest.string(),
+                                  {"unzip", "-qq", "-o", "-P", kPassword, "dat.zip", "-d", dest.string()}) == 0;
+    });
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "eng/files.h"
 #include "eng/journal.h"
 #include "eng/main_queue.h"
+#include "scratch_root.h"
 
 namespace fs = std::filesystem;
 
@@ -29,28 +30,20 @@ struct Layout {
     std::string folder;   // root/data/internal/: the ads folder
 };
 
-[[noreturn]] void fault(const std::string& what) {
-    std::fprintf(stderr, "game_crossads_fuzz: %s\n", what.c_str());
-    std::abort();
-}
+constexpr const char* kTarget = "game_crossads_fuzz";
+
+[[noreturn]] void fault(const std::string& what) { kvfuzz::fault(kTarget, what); }
 
 const Layout& layout() {
     static const Layout l = [] {
-        char tmpl[] = "/tmp/kv-crossads-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl)) fault("no scratch folder");
         Layout out;
-        out.root = fs::canonical(tmpl).string();
+        out.root = kvfuzz::scratchRoot(kTarget, "kv-crossads-fuzz");
         out.data = out.root + "/data/";
         out.folder = out.data + "internal/";
         fs::create_directories(out.root + "/assets");
         fs::create_directories(out.data);
         return out;
     }();
-    static const bool cleanup = std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(layout().root, ec);
-    }) == 0;
-    (void)cleanup;
     return l;
 }
 

@@ -22,6 +22,7 @@
 #include "eng/files.h"
 #include "eng/journal.h"
 #include "eng/settings.h"
+#include "scratch_root.h"
 
 namespace fs = std::filesystem;
 
@@ -34,17 +35,14 @@ struct Layout {
     std::string dest;     // root/up1/up2/up3/data/: the writable directory
 };
 
-[[noreturn]] void fault(const std::string& what) {
-    std::fprintf(stderr, "game_res_archive_fuzz: %s\n", what.c_str());
-    std::abort();
-}
+constexpr const char* kTarget = "game_res_archive_fuzz";
+
+[[noreturn]] void fault(const std::string& what) { kvfuzz::fault(kTarget, what); }
 
 const Layout& layout() {
     static const Layout l = [] {
-        char tmpl[] = "/tmp/kv-res-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl)) fault("no scratch folder");
         Layout out;
-        out.root = fs::canonical(tmpl).string();   // no link on the way, so names resolve lexically
+        out.root = kvfuzz::scratchRoot(kTarget, "kv-res-fuzz");
         out.assets = out.root + "/assets/";
         out.store = out.root + "/store/";
         out.dest = out.root + "/up1/up2/up3/data/";
@@ -53,11 +51,6 @@ const Layout& layout() {
         fs::create_directories(out.dest);
         return out;
     }();
-    static const bool cleanup = std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(layout().root, ec);
-    }) == 0;
-    (void)cleanup;
     return l;
 }
 

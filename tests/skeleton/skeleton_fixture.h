@@ -3,7 +3,6 @@
 // slots with region attachments (one region trimmed, one packed turned),
 // and two animations whose lengths come from different kinds of timeline.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "eng/skel/json_reader.h"
+#include "png_bytes.h"
 #include "temp_dir.h"
 
 namespace skeltest {
@@ -112,14 +112,7 @@ inline const char* const kAtlasNew =
 
 // A real PNG file of w x h pixels.
 inline bool writePng(const std::string& path, int w, int h) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 200);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    return kvtest::writeFile(path, kvtest::greyPng(w, h, 200));
 }
 
 // The fixture read from bytes: atlas, loader, reader (in the order they

@@ -131,6 +131,19 @@ bool ZipWriter::add(ZipEntry entry) {
 std::vector<uint8_t> ZipWriter::finish() const {
     std::vector<uint8_t> out;
     std::vector<uint8_t> central;
+    // The fields both records of an entry carry, in the same order: version
+    // needed, flags, method, time, date, CRC, both sizes, the name's length.
+    auto putShared = [](std::vector<uint8_t>& o, const ZipEntry& e, uint16_t version, uint16_t flags) {
+        put16(o, version);
+        put16(o, flags);
+        put16(o, e.method);
+        put16(o, kDosTime);
+        put16(o, kDosDate);
+        put32(o, e.crc);
+        put32(o, uint32_t(e.payload.size()));
+        put32(o, e.plainSize);
+        put16(o, uint16_t(e.name.size()));
+    };
     for (const ZipEntry& e : entries_) {
         if (out.size() > 0xFFFFFFF0u) return {};
         uint32_t offset = uint32_t(out.size());
@@ -138,30 +151,14 @@ std::vector<uint8_t> ZipWriter::finish() const {
         uint16_t version = 20;  // 2.0: deflate, folders, traditional encryption
 
         put32(out, 0x04034b50);
-        put16(out, version);
-        put16(out, flags);
-        put16(out, e.method);
-        put16(out, kDosTime);
-        put16(out, kDosDate);
-        put32(out, e.crc);
-        put32(out, uint32_t(e.payload.size()));
-        put32(out, e.plainSize);
-        put16(out, uint16_t(e.name.size()));
-        put16(out, 0);
+        putShared(out, e, version, flags);
+        put16(out, 0);  // extra
         out.insert(out.end(), e.name.begin(), e.name.end());
         out.insert(out.end(), e.payload.begin(), e.payload.end());
 
         put32(central, 0x02014b50);
         put16(central, (3 << 8) | version);  // made on Unix, so the modes below count
-        put16(central, version);
-        put16(central, flags);
-        put16(central, e.method);
-        put16(central, kDosTime);
-        put16(central, kDosDate);
-        put32(central, e.crc);
-        put32(central, uint32_t(e.payload.size()));
-        put32(central, e.plainSize);
-        put16(central, uint16_t(e.name.size()));
+        putShared(central, e, version, flags);
         put16(central, 0);  // extra
         put16(central, 0);  // comment
         put16(central, 0);  // disk

@@ -3,19 +3,13 @@
 #include "eng/actions.h"
 #include "eng/color_layer.h"
 #include "eng/sprite.h"
+#include "blank_frame.h"
 #include "harness.h"
 
 using namespace eng;
 
 namespace {
-SpriteFramePtr frame(const std::string& name, float w, float h) {
-    auto f = std::make_shared<SpriteFrame>();
-    f->name = name;
-    f->texture = std::make_shared<Texture>();
-    f->rect = Rect(0, 0, w, h);
-    f->originalSize = Size(w, h);
-    return f;
-}
+SpriteFramePtr frame(const std::string& name, float w, float h) { return kvtest::blankFrame(w, h, name); }
 } // namespace
 
 TEST(Sprite, ContentSizeIsTheFramesOriginalSizeAndTheAnchorIsCentred) {

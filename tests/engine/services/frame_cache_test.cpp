@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "eng/files.h"
 #include "eng/frame_cache.h"
 #include "eng/journal.h"

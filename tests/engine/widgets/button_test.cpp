@@ -7,19 +7,13 @@
 #include "eng/layer.h"
 #include "eng/scene.h"
 #include "eng/widgets.h"
+#include "blank_frame.h"
 #include "harness.h"
 
 using namespace eng;
 
 namespace {
 
-SpriteFramePtr frame(float w, float h) {
-    auto f = std::make_shared<SpriteFrame>();
-    f->texture = std::make_shared<Texture>();
-    f->rect = Rect(0, 0, w, h);
-    f->originalSize = Size(w, h);
-    return f;
-}
 
 // A screen layer whose own listener claims every touch it is offered.
 struct ClaimingLayer : Layer {
@@ -47,7 +41,8 @@ struct Screen {
         scene->addChild(layer, 0, 1);
         holder = Node::create();
         layer->addChild(holder);
-        button = ui::Button::create(frame(100, 100), frame(90, 90), frame(100, 100));
+        button = ui::Button::create(kvtest::blankFrame(100, 100), kvtest::blankFrame(90, 90),
+                                    kvtest::blankFrame(100, 100));
         button->setPosition(200, 200);
         button->setOnClick([this](Node*) { ++clicks; });
         holder->addChild(button);

@@ -8,6 +8,7 @@
 #include "eng/menu_item.h"
 #include "eng/scene.h"
 #include "eng/sprite.h"
+#include "blank_frame.h"
 #include "harness.h"
 
 using namespace eng;
@@ -44,13 +45,7 @@ MenuItem* item(std::vector<std::string>& log, std::string name) {
     return i;
 }
 
-Sprite* picture(float w, float h) {
-    auto f = std::make_shared<SpriteFrame>();
-    f->texture = std::make_shared<Texture>();
-    f->rect = Rect(0, 0, w, h);
-    f->originalSize = Size(w, h);
-    return Sprite::createWithSpriteFrame(f);
-}
+Sprite* picture(float w, float h) { return Sprite::createWithSpriteFrame(kvtest::blankFrame(w, h)); }
 
 struct Screen {
     Scene* scene;

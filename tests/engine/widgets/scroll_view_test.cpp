@@ -5,19 +5,13 @@
 #include "eng/layer.h"
 #include "eng/scene.h"
 #include "eng/widgets.h"
+#include "blank_frame.h"
 #include "harness.h"
 
 using namespace eng;
 
 namespace {
 
-SpriteFramePtr frame(float w, float h) {
-    auto f = std::make_shared<SpriteFrame>();
-    f->texture = std::make_shared<Texture>();
-    f->rect = Rect(0, 0, w, h);
-    f->originalSize = Size(w, h);
-    return f;
-}
 
 // A 300 x 300 view with its lower-left corner at (100, 100) over a 300 x 900
 // inner container, shown from its top, holding a 100 x 100 button whose
@@ -36,7 +30,7 @@ struct Grid {
         view->setInnerSize(Size(300, 900));
         view->setPosition(100, 100);
         layer->addChild(view);
-        button = ui::Button::create(frame(100, 100));
+        button = ui::Button::create(kvtest::blankFrame(100, 100));
         button->setPosition(150, 750);
         button->setOnClick([this](Node* sender) {
             EXPECT_EQ(sender, button);

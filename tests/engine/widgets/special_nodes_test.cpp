@@ -12,18 +12,12 @@
 #include "eng/particles.h"
 #include "eng/progress_bar.h"
 #include "eng/scene.h"
+#include "blank_frame.h"
 #include "harness.h"
 
 using namespace eng;
 
 namespace {
-SpriteFramePtr frame(float w, float h) {
-    auto f = std::make_shared<SpriteFrame>();
-    f->texture = std::make_shared<Texture>();
-    f->rect = Rect(0, 0, w, h);
-    f->originalSize = Size(w, h);
-    return f;
-}
 
 Layer* running(kvtest::Harness& h) {
     Scene* scene = Scene::create();
@@ -36,7 +30,7 @@ Layer* running(kvtest::Harness& h) {
 
 TEST(ProgressBar, PercentageFillsAlongTheChangeRateFromTheMidpoint) {
     kvtest::Harness h;
-    ProgressBar* bar = ProgressBar::create(Sprite::createWithSpriteFrame(frame(200, 20)));
+    ProgressBar* bar = ProgressBar::create(Sprite::createWithSpriteFrame(kvtest::blankFrame(200, 20)));
     EXPECT_EQ(bar->getContentSize(), Size(200, 20));
     EXPECT_EQ(bar->getPercentage(), 0);
 
@@ -93,13 +87,13 @@ TEST(ParticleEmitter, EmitsForItsEmissionTimeFromEntryAndStaysInTheTree) {
 
 TEST(NineSliceSprite, KeepsItsStretchedSizeThroughANewFrame) {
     kvtest::Harness h;
-    NineSliceSprite* panel = NineSliceSprite::createWithSpriteFrame(frame(300, 200));
+    NineSliceSprite* panel = NineSliceSprite::createWithSpriteFrame(kvtest::blankFrame(300, 200));
     EXPECT_EQ(panel->getContentSize(), Size(300, 200));
     panel->setPreferredSize(Size(762, 540));
     EXPECT_EQ(panel->getContentSize(), Size(762, 540));
     EXPECT_EQ(panel->getCapInsets(), Rect(100, 200.0f / 3, 100, 200.0f / 3));
 
-    panel->initWithSpriteFrame(frame(120, 90));
+    panel->initWithSpriteFrame(kvtest::blankFrame(120, 90));
     EXPECT_EQ(panel->getContentSize(), Size(762, 540));
     EXPECT_EQ(panel->getSpriteFrame()->originalSize, Size(120, 90));
     // The frame cache hands out the same frame for a name each time.
@@ -129,7 +123,7 @@ TEST(ClipNode, ClipsToItsStencilsRectangleWithoutParentingIt) {
     layer->addChild(left);
     ClipNode* clip = ClipNode::create(left);
     layer->addChild(clip);
-    clip->addChild(Sprite::createWithSpriteFrame(frame(10, 10)));
+    clip->addChild(Sprite::createWithSpriteFrame(kvtest::blankFrame(10, 10)));
 
     EXPECT_EQ(left->getParent(), layer);
     EXPECT_EQ(clip->getClipRect(), Rect(0, 0, 300, 768));

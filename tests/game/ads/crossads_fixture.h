@@ -3,7 +3,6 @@
 // a headless director (the calling thread is the main thread) and an
 // application that journals the addresses it opens.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <string>
@@ -20,25 +19,10 @@
 #include "game/core_fixture.h"
 #include "harness.h"
 #include "http_server.h"
+#include "png_bytes.h"
 #include "temp_dir.h"
 
 namespace kvtest {
-
-// A real PNG of the given size.
-inline std::string crossPng(int w, int h) {
-    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0x80);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(w);
-    image.height = uint32_t(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
 
 class CrossAdsTest : public CoreFixture {
 protected:

@@ -74,11 +74,11 @@ TEST_F(CrossAdsServer, ListAndPicturesLandUnderInternalOnly) {
     std::vector<std::string> entries;
     std::map<std::string, std::string> pictures;
     for (size_t i = 0; i < kUnits.size(); ++i) {
-        pictures[kUnits[i]] = kvtest::crossPng(10 + int(i), 8);
+        pictures[kUnits[i]] = kvtest::greyPng(10 + int(i), 8);
         servePicture(kUnits[i] + ".png", pictures[kUnits[i]]);
         entries.push_back(entry(11 + int(i), kUnits[i], pictureUrl(kUnits[i] + ".png")));
     }
-    servePicture("evil.png", kvtest::crossPng(4, 4));
+    servePicture("evil.png", kvtest::greyPng(4, 4));
     entries.push_back(entry(31, "../../escape", pictureUrl("evil.png")));
     entries.push_back(entry(32, "ftp_unit", "ftp://127.0.0.1/ftp.png"));
     const std::string body = list(entries);
@@ -115,7 +115,7 @@ TEST_F(CrossAdsServer, ListAndPicturesLandUnderInternalOnly) {
 // The first picture takes the list's own slot; the list's downloader is
 // replaced only after its delivery has returned, never from inside it.
 TEST_F(CrossAdsServer, PicturesStartAfterTheListDeliveryReturned) {
-    servePicture("a.png", kvtest::crossPng(4, 4));
+    servePicture("a.png", kvtest::greyPng(4, 4));
     std::optional<size_t> startsAfterDelivery;
     struct SinkOff {
         ~SinkOff() { eng::Journal::instance().setSink({}); }
@@ -134,8 +134,8 @@ TEST_F(CrossAdsServer, PicturesStartAfterTheListDeliveryReturned) {
 }
 
 TEST_F(CrossAdsServer, ImpressionsAndClicksCarryTheLastIdOfTheName) {
-    servePicture("a.png", kvtest::crossPng(40, 30));
-    servePicture("b.png", kvtest::crossPng(20, 10));
+    servePicture("a.png", kvtest::greyPng(40, 30));
+    servePicture("b.png", kvtest::greyPng(20, 10));
     startWith(list({entry(7, "icon_ads2", pictureUrl("a.png")), entry(-3, "exit_ads_en", pictureUrl("b.png")),
                     entry(41, "icon_ads2", "")}));   // the later entry of a name wins; no picture of its own
 
@@ -174,7 +174,7 @@ TEST_F(CrossAdsServer, ImpressionsAndClicksCarryTheLastIdOfTheName) {
 }
 
 TEST_F(CrossAdsServer, EntriesFillMissingMembersWithDefaults) {
-    servePicture("e.png", kvtest::crossPng(6, 6));
+    servePicture("e.png", kvtest::greyPng(6, 6));
     startWith(R"({"ads":[{"id_unit":5,"name_unit":"a"},{"name_unit":"a"},{"id_unit":9},)"
               R"({"url_image":")" + pictureUrl("e.png") + R"("},{"id_unit":"8","name_unit":"b"},{},)"
               R"({"id_unit":1,"name_unit":"c","extra":[1,2]}],"other":true})");
@@ -186,13 +186,13 @@ TEST_F(CrossAdsServer, EntriesFillMissingMembersWithDefaults) {
     EXPECT_EQ(got, want);   // the entry with a text id is no ad
     EXPECT_EQ(KovraCrossAds::getAdIdByName("a"), 0);
     EXPECT_EQ(KovraCrossAds::getAdIdByName("b"), 0);
-    EXPECT_EQ(kvtest::readFile(internal("unit__ads.png")), kvtest::crossPng(6, 6));
+    EXPECT_EQ(kvtest::readFile(internal("unit__ads.png")), kvtest::greyPng(6, 6));
     EXPECT_TRUE(KovraCrossAds::isLoaded(""));
     EXPECT_EQ(downloads("start").size(), 2u);   // the list and the one picture
 }
 
 TEST_F(CrossAdsServer, MalformedListsAddNothing) {
-    servePicture("p.png", kvtest::crossPng(5, 5));
+    servePicture("p.png", kvtest::greyPng(5, 5));
     const std::string pic = pictureUrl("p.png");
     struct Row {
         const char* what;
@@ -302,7 +302,7 @@ TEST_F(CrossAdsServer, ThirtyEntriesShareTwentyFiveSlots) {
         std::snprintf(name, sizeof name, "u%02d", i);
         names.push_back(name);
         kvtest::HttpRoute r;
-        r.body = kvtest::crossPng(i, 2);
+        r.body = kvtest::greyPng(i, 2);
         r.delayMs = 300;   // all still running when the last one starts
         server_.route(std::string("/img/") + name + ".png", r);
         entries.push_back(entry(i, name, pictureUrl(std::string(name) + ".png")));
@@ -333,8 +333,8 @@ TEST_F(CrossAdsServer, ThirtyEntriesShareTwentyFiveSlots) {
 // A picture that fails leaves the one from an earlier run; a good one
 // replaces it and shows in the next sprite.
 TEST_F(CrossAdsServer, FailedPictureKeepsTheOlderOne) {
-    const std::string old = kvtest::crossPng(8, 8);
-    const std::string fresh = kvtest::crossPng(20, 10);
+    const std::string old = kvtest::greyPng(8, 8);
+    const std::string fresh = kvtest::greyPng(20, 10);
     std::filesystem::create_directories(dataDir() + "internal");
     for (const auto& u : kUnits) ASSERT_TRUE(kvtest::writeFile(internal("unit_" + u + "_ads.png"), old));
     EXPECT_EQ(dims(KovraCrossAds::getSprite("icon_ads4")), std::make_pair(8.f, 8.f));   // its texture is cached now

@@ -35,12 +35,12 @@ TEST_F(CrossAdsCache, LoadedAndSpriteFollowTheFile) {
         std::pair<float, float> size;
     };
     const std::vector<Row> rows = {
-        {"icon_ads1", true, kvtest::crossPng(12, 7), true, {12, 7}},
+        {"icon_ads1", true, kvtest::greyPng(12, 7), true, {12, 7}},
         {"icon_ads2", false, "", false, {0, 0}},
         {"icon_ads3", true, "", false, {0, 0}},                          // 0 bytes
         {"icon_ads4", true, "not a picture at all", true, {0, 0}},      // there, but no image
-        {"", true, kvtest::crossPng(3, 4), true, {3, 4}},               // "unit__ads.png"
-        {"..x", true, kvtest::crossPng(5, 5), false, {0, 0}},           // never a file name
+        {"", true, kvtest::greyPng(3, 4), true, {3, 4}},               // "unit__ads.png"
+        {"..x", true, kvtest::greyPng(5, 5), false, {0, 0}},           // never a file name
         {"a/b", false, "", false, {0, 0}},
     };
     for (const Row& r : rows) {
@@ -67,10 +67,10 @@ TEST_F(CrossAdsCache, LoadedAndSpriteFollowTheFile) {
 // changed on disk shows at once.
 TEST_F(CrossAdsCache, ReplacedFileShowsInTheNextSprite) {
     const std::string path = KovraCrossAds::picturePath("exit_ads_id");
-    ASSERT_TRUE(kvtest::writeFile(path, kvtest::crossPng(10, 10)));
+    ASSERT_TRUE(kvtest::writeFile(path, kvtest::greyPng(10, 10)));
     eng::Sprite* first = KovraCrossAds::getSprite("exit_ads_id");
     first->retain();
-    ASSERT_TRUE(kvtest::writeFile(path, kvtest::crossPng(30, 20)));
+    ASSERT_TRUE(kvtest::writeFile(path, kvtest::greyPng(30, 20)));
     eng::Sprite* second = KovraCrossAds::getSprite("exit_ads_id");
     EXPECT_EQ(dims(second), std::make_pair(30.f, 20.f));
     // The older sprite keeps its own texture.

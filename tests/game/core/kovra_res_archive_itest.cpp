@@ -1,13 +1,11 @@
 // Archives written by the command-line Info-ZIP zip, a real peer of our reader.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
+#include "child_process.h"
 #include "eng/config.h"
 #include "game/core_fixture.h"
 #include "game/zip_builder.h"
@@ -18,23 +16,6 @@ using kvtest::TreeEntry;
 namespace {
 
 const std::string kTail = "Zq81-tail";
-
-// Runs a program in a folder with an argument vector (no shell); its exit code.
-int run(const std::string& cwd, const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class InfoZip : public kvtest::CoreFixture {
 protected:
@@ -58,7 +39,7 @@ protected:
         if (dir.empty()) dir = src_.path();
         const std::string out = dir + "out.zip";
         fs::remove(out);   // zip would update an existing archive
-        EXPECT_EQ(run(dir, {"zip", "-q", "-r", "-P", pw, out, "Resources"}), 0);
+        EXPECT_EQ(kvtest::runProgram(dir, {"zip", "-q", "-r", "-P", pw, out, "Resources"}), 0);
         return kvtest::readFile(out);
     }
     void installArchive(std::string zip, size_t markerAt) {
@@ -120,7 +101,7 @@ TEST_F(InfoZip, ShippedArchiveUnpacksAsInfoZipDoes) {
     KovraRes::unzStarter = [](std::function<void()>) {};
     KovraRes::unzipResources();
     kvtest::TempDir peer;
-    ASSERT_EQ(run(peer.path(), {"unzip", "-q", "-P", pw, dataDir() + KovraRes::PREPARED_ARCHIVE}), 0);
+    ASSERT_EQ(kvtest::runProgram(peer.path(), {"unzip", "-q", "-P", pw, dataDir() + KovraRes::PREPARED_ARCHIVE}), 0);
     const std::vector<TreeEntry> expected = kvtest::readTree(peer / "Resources");
     ASSERT_GT(expected.size(), 100u);
 

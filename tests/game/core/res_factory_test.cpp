@@ -1,7 +1,4 @@
-#include <png.h>
-
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -19,27 +16,11 @@
 #include "eng/sprite3d.h"
 #include "game/core_fixture.h"
 #include "harness.h"
+#include "png_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A real PNG of w x h grey pixels.
-std::string png(int w, int h) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 128);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
 
 struct Frame {
     std::string name;
@@ -76,7 +57,7 @@ protected:
     }
     void addPack(const std::string& name, const std::vector<Frame>& frames) const {
         addFile("tpack/" + name + ".plist", plist(frames));
-        addFile("tpack/" + name + ".png", png(64, 64));
+        addFile("tpack/" + name + ".png", kvtest::greyPng(64, 64));
     }
     int linesStartingWith(const std::string& prefix) const {
         int n = 0;
@@ -141,8 +122,8 @@ TEST_F(Factory, ButtonFromAFrameHasAGreyShrunkPressedImageAndAGreyDisabledImage)
 }
 
 TEST_F(Factory, ButtonVariants) {
-    addFile("internal/ExitDialog/ButtonInstall.png", png(100, 50));
-    addFile("internal/ExitDialog/ButtonOff.png", png(80, 40));
+    addFile("internal/ExitDialog/ButtonInstall.png", kvtest::greyPng(100, 50));
+    addFile("internal/ExitDialog/ButtonOff.png", kvtest::greyPng(80, 40));
     const std::string on = "internal/ExitDialog/ButtonInstall.png";
     const std::string off = "internal/ExitDialog/ButtonOff.png";
     auto sprite = [](eng::Node* n) { return dynamic_cast<eng::Sprite*>(n); };
@@ -214,7 +195,7 @@ TEST_F(Factory, MissingFileLogsHilangAndAsksForANewUnpacking) {
 
 TEST_F(Factory, ModelsComeFromTheFileWayAndReportWhenMissing) {
     addFile("models/ship.c3b", "model");
-    addFile("models/ship.png", png(8, 4));
+    addFile("models/ship.png", kvtest::greyPng(8, 4));
     eng::Sprite3D* ship = KovraRes::createSprite3D("models/ship.c3b", false);
     EXPECT_EQ(ship->getModelPath(), res() + "models/ship.c3b");
     EXPECT_TRUE(assetLoaded());
@@ -235,7 +216,7 @@ TEST_F(Factory, ModelsComeFromTheFileWayAndReportWhenMissing) {
 }
 
 TEST_F(Factory, ModeZeroReadsEveryNameAsAFileUnderGfx) {
-    addFile("gfx/TitleGame.png", png(30, 20));
+    addFile("gfx/TitleGame.png", kvtest::greyPng(30, 20));
     KovraRes::mode = 0;
     eng::Sprite* s = KovraRes::createSprite("TitleGame.png", false);
     EXPECT_EQ(s->getFile(), res() + "gfx/TitleGame.png");
@@ -303,7 +284,7 @@ TEST_F(Factory, LabelsFindTheirFontUnderTheResourcesPath) {
 
 TEST_F(Factory, ParticleAndPartialFrames) {
     addPack("fx", {{"Star.png", 8, 16, 20, 10}});
-    addFile("particles/Dot.png", png(6, 6));
+    addFile("particles/Dot.png", kvtest::greyPng(6, 6));
     KovraRes::loadTexturePack("fx");
 
     eng::ParticleEmitter* p = eng::ParticleEmitter::create(10);

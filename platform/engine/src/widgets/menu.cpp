@@ -33,15 +33,8 @@ Menu::~Menu() {
 }
 
 void Menu::listen() {
-    // Cleanup drops a node's listeners; a menu added again listens again.
-    if (listener_ && listener_->isRegistered()) return;
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
-    listener_->onBegan = [this](Touch* t) { return touchBegan(t); };
-    listener_->onMoved = [this](Touch* t) { touchMoved(t); };
-    listener_->onEnded = [this](Touch* t) { touchEnded(t); };
-    listener_->onCancelled = [this](Touch* t) { touchCancelled(t); };
-    EventDispatcher::instance().addListener(listener_, this);
+    widgets_detail::listenForTouches(listener_, this, &Menu::touchBegan, &Menu::touchMoved, &Menu::touchEnded,
+                                     &Menu::touchCancelled);
 }
 
 void Menu::onEnter() {

@@ -14,15 +14,8 @@ namespace eng::ui {
 Widget::Widget() { setAnchorPoint({0.5f, 0.5f}); }
 
 void Widget::listen() {
-    // Cleanup drops a node's listeners; a widget added again listens again.
-    if (listener_ && listener_->isRegistered()) return;
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
-    listener_->onBegan = [this](Touch* t) { return touchBegan(t); };
-    listener_->onMoved = [this](Touch* t) { touchMoved(t); };
-    listener_->onEnded = [this](Touch* t) { touchEnded(t); };
-    listener_->onCancelled = [this](Touch* t) { touchCancelled(t); };
-    EventDispatcher::instance().addListener(listener_, this);
+    widgets_detail::listenForTouches(listener_, this, &Widget::touchBegan, &Widget::touchMoved, &Widget::touchEnded,
+                                     &Widget::touchCancelled);
 }
 
 void Widget::setTouchEnabled(bool enabled) {
