@@ -41,7 +41,7 @@ TEST(ProgressBar, PercentageFillsAlongTheChangeRateFromTheMidpoint) {
     };
     const Case cases[] = {
         {{0, 0}, {1, 0}, 0, {0, 0, 0, 20}},
-        {{0, 0}, {1, 0}, 12.5f, {0, 0, 25, 20}},       // the splash's first step
+        {{0, 0}, {1, 0}, 12.5f, {0, 0, 25, 20}},       // one eighth
         {{0, 0}, {1, 0}, 100, {0, 0, 200, 20}},
         {{0, 0}, {1, 0}, 150, {0, 0, 200, 20}},        // never beyond 100
         {{0, 0}, {1, 0}, -5, {0, 0, 0, 20}},
