@@ -141,6 +141,21 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
 
     uint8_t in[kChunk];
     uint8_t inflated[kChunk];
+    // One inflate call into `inflated`, its output written; the number of
+    // bytes it made, or -1 when the entry has failed.
+    auto inflateStep = [&]() -> long {
+        zs.next_out = inflated;
+        zs.avail_out = kChunk;
+        int r = inflate(&zs, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END) {
+            reason = "corrupt data";
+            return -1;
+        }
+        size_t produced = kChunk - zs.avail_out;
+        if (!emit(inflated, produced)) return -1;
+        if (r == Z_STREAM_END) streamEnded = true;
+        return static_cast<long>(produced);
+    };
     for (;;) {
         int n = unzReadCurrentFile(zf, in, kChunk);
         if (n < 0) {
@@ -168,34 +183,16 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
         }
         zs.next_in = p;
         zs.avail_in = static_cast<uInt>(len);
-        while (zs.avail_in > 0 && !streamEnded) {
-            zs.next_out = inflated;
-            zs.avail_out = kChunk;
-            int r = inflate(&zs, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END) {
-                reason = "corrupt data";
-                break;
-            }
-            if (!emit(inflated, kChunk - zs.avail_out)) break;
-            if (r == Z_STREAM_END) streamEnded = true;
-        }
+        while (zs.avail_in > 0 && !streamEnded)
+            if (inflateStep() < 0) break;
         if (!reason.empty()) break;
     }
     // Flush what inflate still holds once the input has run out.
     while (reason.empty() && inflating && !streamEnded && headerLeft == 0) {
         zs.next_in = nullptr;
         zs.avail_in = 0;
-        zs.next_out = inflated;
-        zs.avail_out = kChunk;
-        int r = inflate(&zs, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END) {
-            reason = "corrupt data";
-            break;
-        }
-        size_t produced = kChunk - zs.avail_out;
-        if (!emit(inflated, produced)) break;
-        if (r == Z_STREAM_END) streamEnded = true;
-        else if (produced == 0) break;
+        long produced = inflateStep();
+        if (produced <= 0 && !streamEnded) break;
     }
     if (inflating) inflateEnd(&zs);
 

@@ -167,6 +167,16 @@ void checkShippedAssets(const std::string& assetsDir, const std::string& treeDir
     }
 }
 
+// A build into the folder's assets/, tree/ and cache/, with tones for voices.
+BuildOptions quietBuildIn(const kvtest::TempDir& dir) {
+    BuildOptions o;
+    o.assetsDir = dir / "assets";
+    o.treeDir = dir / "tree";
+    o.cacheDir = dir / "cache";
+    o.speech = false;
+    return o;
+}
+
 } // namespace
 
 TEST(ContentPack, SmallPackShipsWhatTheGameReads) {
@@ -174,11 +184,7 @@ TEST(ContentPack, SmallPackShipsWhatTheGameReads) {
     ManifestError err;
     auto m = parseManifest(kSmallManifest, err);
     ASSERT_TRUE(m) << err.line << ": " << err.message;
-    BuildOptions o;
-    o.assetsDir = dir / "assets";
-    o.treeDir = dir / "tree";
-    o.cacheDir = dir / "cache";
-    o.speech = false;
+    BuildOptions o = quietBuildIn(dir);
     BuildSummary sum;
     std::string error;
     ASSERT_TRUE(buildContentPack(*m, o, sum, error)) << error;
@@ -199,11 +205,7 @@ TEST(ContentPack, RebuildKeepsTheKeyMaterialAndRefusesForeignFolders) {
     ManifestError err;
     auto m = parseManifest(kSmallManifest, err);
     ASSERT_TRUE(m);
-    BuildOptions o;
-    o.assetsDir = dir / "assets";
-    o.treeDir = dir / "tree";
-    o.cacheDir = dir / "cache";
-    o.speech = false;
+    BuildOptions o = quietBuildIn(dir);
     BuildSummary sum;
     std::string error;
     ASSERT_TRUE(buildContentPack(*m, o, sum, error)) << error;

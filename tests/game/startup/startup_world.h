@@ -32,6 +32,7 @@
 #include "eng/net/http_client.h"
 #include "eng/settings.h"
 #include "eng/texture_cache.h"
+#include "game/core_fixture.h"
 #include "harness.h"
 #include "http_server.h"
 #include "temp_dir.h"
@@ -68,12 +69,7 @@ public:
         eng::AudioEngine::reset();
         eng::FrameCache::clear();
         eng::TextureCache::clear();
-        KovraUserData::_raw.clear();
-        KovraRes::respath.clear();
-        KovraRes::unzDone = false;
-        KovraRes::unzFailed = false;
-        KovraRes::unzTotal = 0;
-        KovraRes::unzProcessed = 0;
+        resetCoreState();
         KovraRes::unloadAllSkeletonData();
         KovraGUI::resetState();
         KovraAds::_isFirstAd = true;

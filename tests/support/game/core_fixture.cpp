@@ -14,6 +14,15 @@ namespace fs = std::filesystem;
 
 namespace kvtest {
 
+void resetCoreState() {
+    KovraUserData::_raw.clear();
+    KovraRes::respath.clear();
+    KovraRes::unzDone = false;
+    KovraRes::unzFailed = false;
+    KovraRes::unzTotal = 0;
+    KovraRes::unzProcessed = 0;
+}
+
 void CoreFixture::SetUp() {
     eng::Config::reset();
     eng::Journal::instance().clear();
@@ -23,12 +32,7 @@ void CoreFixture::SetUp() {
     eng::Files::setWritablePath(dataDir());
     eng::Settings::open();
 
-    KovraUserData::_raw.clear();
-    KovraRes::respath.clear();
-    KovraRes::unzDone = false;
-    KovraRes::unzFailed = false;
-    KovraRes::unzTotal = 0;
-    KovraRes::unzProcessed = 0;
+    resetCoreState();
     KovraRes::unzStarter = nullptr;
     KovraRes::unzEntryHook = nullptr;
 }

@@ -31,6 +31,10 @@ private:
     TempDir root_;
 };
 
+// The store's key, the resources path and the unpacking progress as a new
+// process has them.
+void resetCoreState();
+
 // Relative path -> bytes of every regular file below dir (folders end in "/").
 struct TreeEntry {
     std::string path;
