@@ -8,6 +8,7 @@
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraRes.h"
+#include "core/KovraScenes.h"
 #include "core/KovraScreen.h"
 #include "core/KovraUserData.h"
 #include "eng/actions.h"
@@ -23,7 +24,6 @@
 #include "eng/settings.h"
 #include "eng/sprite.h"
 
-#include "menus/SceneOpening.h"
 
 const char* const SceneSplash::TEXT_INITIALIZING = "Initializing...";
 const char* const SceneSplash::TEXT_PREPARING = "Preparing for first use ";
@@ -255,7 +255,7 @@ void SceneSplash::preloadStep(int i) {
 
 void SceneSplash::finish() {
     KovraAudio::unloadEffect(SOUND, true);
-    KovraScreen::switchTo(SceneOpening::scene());
+    KovraScenes::fadeTo("SceneOpening");
 }
 
 // No response is read; the request carries the key, so nothing here logs it.

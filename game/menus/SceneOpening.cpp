@@ -4,12 +4,17 @@
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraRes.h"
+#include "core/KovraScenes.h"
 #include "eng/actions.h"
 #include "eng/color_layer.h"
 #include "eng/log.h"
 #include "eng/sprite.h"
 
 eng::Scene* SceneOpening::scene() { return sceneOf<SceneOpening>(); }
+
+namespace {
+const bool registered = KovraScenes::registerScene("SceneOpening", [] { return SceneOpening::scene(); });
+}
 
 bool SceneOpening::init() {
     if (!KovraScreen::init()) return false;
@@ -64,7 +69,5 @@ void SceneOpening::playClosing() {
 void SceneOpening::afterClosing() {
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();
-    // The opening leads to the main menu (switchTo(SceneMenu::scene())), which
-    // is not part of the game yet; until then it stays, saying why.
-    eng::log("SceneOpening: the main menu is not built yet; the opening stays");
+    KovraScenes::fadeTo("SceneMenu");
 }

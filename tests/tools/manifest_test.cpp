@@ -6,6 +6,9 @@
 #include "kvtools/content_builder.h"
 #include "kvtools/manifest.h"
 #include "kvtools/sheet.h"
+#include "temp_dir.h"
+
+#include <fstream>
 
 using namespace kvtools;
 
@@ -97,6 +100,42 @@ TEST(Manifest, RejectsBadLinesNamingTheLine) {
         EXPECT_FALSE(parseManifest(c.text, err)) << c.text;
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_NE(err.message.find(c.says), std::string::npos) << c.text << " -> " << err.message;
+    }
+}
+
+TEST(Manifest, IncludedListsJoinInPlaceAndErrorsNameTheirFile) {
+    kvtest::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.path() + "/" + name, std::ios::binary) << text;
+    };
+    write("main.txt", "image a.png 10x10\ninclude part.txt\nimage c.png 10x10\n");
+    write("part.txt", "# a part\nimage b.png 10x10\n");
+    ManifestError err;
+    auto m = loadManifest(dir.path() + "/main.txt", err);
+    ASSERT_TRUE(m) << err.file << ":" << err.line << ": " << err.message;
+    ASSERT_EQ(m->entries.size(), 3u);
+    EXPECT_EQ(m->entries[1].name, "b.png");
+    EXPECT_EQ(m->entries[2].name, "c.png");
+
+    struct Case {
+        const char* part;
+        const char* file;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"image a.png 10x10\n", "part.txt", 1, "twice"},     // a name given in another list
+        {"\nimage x.png 0x1\n", "part.txt", 2, "size"},
+        {"include part.txt\n", "part.txt", 1, "nested"},     // a cycle ends
+        {"include ../up.txt\n", "part.txt", 1, "safe"},
+        {"include missing.txt\n", "part.txt", 1, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        write("part.txt", c.part);
+        EXPECT_FALSE(loadManifest(dir.path() + "/main.txt", err)) << c.part;
+        EXPECT_EQ(err.file.substr(err.file.rfind('/') + 1), c.file) << c.part;
+        EXPECT_EQ(err.line, c.line) << c.part;
+        EXPECT_NE(err.message.find(c.says), std::string::npos) << c.part << " -> " << err.message;
     }
 }
 

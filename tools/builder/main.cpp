@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     kvtools::ManifestError merr;
     auto manifest = kvtools::loadManifest(manifestPath, merr);
     if (!manifest) {
-        std::fprintf(stderr, "%s:%d: %s\n", manifestPath.c_str(), merr.line, merr.message.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", (merr.file.empty() ? manifestPath : merr.file).c_str(), merr.line,
+                     merr.message.c_str());
         return 1;
     }
     opt.log = [](const std::string& line) { std::printf("%s\n", line.c_str()); };

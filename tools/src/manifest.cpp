@@ -130,7 +130,7 @@ std::optional<Manifest> parseManifest(const std::string& text, ManifestError& er
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
-        error = {lineNo, msg};
+        error = {lineNo, msg, {}};
         return std::nullopt;
     };
     while (std::getline(in, line)) {
@@ -283,15 +283,65 @@ std::optional<Manifest> parseManifest(const std::string& text, ManifestError& er
     return m;
 }
 
-std::optional<Manifest> loadManifest(const std::string& path, ManifestError& error) {
+namespace {
+
+struct SourceLine {
+    std::string file;
+    int line = 0;
+};
+
+// Reads `path` into `text`, replacing each "include NAME" line (NAME
+// relative to the including file's folder) by that file's lines, and
+// records where every line of the result came from.
+bool expandIncludes(const std::string& path, int depth, std::string& text, std::vector<SourceLine>& where,
+                    ManifestError& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = {0, "cannot read " + path};
-        return std::nullopt;
+        error = {0, "cannot read " + path, path};
+        return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseManifest(ss.str(), error);
+    const std::string folder = path.find('/') == std::string::npos ? "" : path.substr(0, path.rfind('/') + 1);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::vector<std::string> w;
+        std::string err;
+        if (line.rfind("include", 0) == 0 && tokenize(line, w, err) && !w.empty() && w[0] == "include") {
+            if (w.size() != 2 || !safePath(w[1])) {
+                error = {lineNo, "include needs one safe relative file name", path};
+                return false;
+            }
+            if (depth >= 8) {
+                error = {lineNo, "includes nested too deeply (a cycle?)", path};
+                return false;
+            }
+            if (!expandIncludes(folder + w[1], depth + 1, text, where, error)) {
+                if (error.line == 0) error = {lineNo, error.message, path};
+                return false;
+            }
+            continue;
+        }
+        text += line;
+        text += '\n';
+        where.push_back({path, lineNo});
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Manifest> loadManifest(const std::string& path, ManifestError& error) {
+    std::string text;
+    std::vector<SourceLine> where;
+    if (!expandIncludes(path, 0, text, where, error)) return std::nullopt;
+    auto m = parseManifest(text, error);
+    if (!m && error.line >= 1 && error.line <= static_cast<int>(where.size())) {
+        const SourceLine& src = where[error.line - 1];
+        error.file = src.file;
+        error.line = src.line;
+    }
+    return m;
 }
 
 } // namespace kvtools

@@ -125,7 +125,7 @@ TEST_F(Opening, ClosesAt5Point5SecondsWhateverTheChildDoes) {
     // Until the menu exists the opening stays, saying why once.
     const auto lines = h_.logLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("main menu is not built yet") != std::string::npos; }),
+                            [](const std::string& l) { return l.find("SceneMenu is not built yet") != std::string::npos; }),
               1);
     EXPECT_EQ(h_.count("scene"), 0u);
     EXPECT_EQ(h_.scene()->mainLayer()->className(), "SceneOpening");

@@ -11,6 +11,8 @@
 //   skeleton NAME WxH anims=Idle:1.6,Klik:0.8[:motion] [colour=..]
 //   setting  KEY VALUE                                      into config.json
 //   option   KEY VALUE                                      for the builder only
+//   include  FILE                                           FILE's lines here
+//                                                           (loadManifest only)
 //
 // Pictures, sounds and fonts go into the resource tree; prefixed "asset-"
 // (asset-image, asset-music, ...) they go to the app's packaged assets
@@ -61,6 +63,7 @@ struct Manifest {
 struct ManifestError {
     int line = 0;
     std::string message;
+    std::string file;   // loadManifest: the file holding the line
 };
 
 // Fails on the first bad line: unknown kind or attribute, missing or bad

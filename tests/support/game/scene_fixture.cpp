@@ -1,0 +1,123 @@
+#include "game/scene_fixture.h"
+
+#include <cstdio>
+
+#include "ads/KovraAds.h"
+#include "core/CustomVar.h"
+#include "core/GlobalVar.h"
+#include "core/KovraGUI.h"
+#include "core/KovraRes.h"
+#include "core/KovraUserData.h"
+#include "eng/audio.h"
+#include "eng/config.h"
+#include "eng/director.h"
+#include "eng/files.h"
+#include "eng/frame_cache.h"
+#include "eng/journal.h"
+#include "eng/layer.h"
+#include "eng/scene.h"
+#include "eng/settings.h"
+#include "eng/texture_cache.h"
+#include "eng/view.h"
+#include "game/core_fixture.h"
+
+namespace kvtest {
+
+void SceneFixture::prepare(eng::Size screen) {
+    harness_.reset();
+    harness_ = std::make_unique<Harness>(screen);
+    eng::Config::reset();
+    eng::Settings::close();
+    eng::Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
+    eng::Files::setWritablePath(dataDir());
+    eng::Settings::open();
+    eng::AudioEngine::reset();
+    eng::FrameCache::clear();
+    eng::TextureCache::clear();
+    resetCoreState();
+    KovraRes::unloadAllSkeletonData();
+    KovraGUI::resetState();
+    KovraGUI::FAILED_VIDEO_STATE = 0;
+    KovraGUI::RESULT_MINI_WRONG = false;
+    KovraAds::_isFirstAd = true;
+    KovraAds::_allowBanner = true;
+    KovraAds::_crossInterstitialCounter = 0;
+
+    // The screen as the delegate sets it up.
+    eng::View* view = h().director().getView();
+    view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::FixedHeight);
+    if (h().winSize().width > 1366) view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
+    const eng::Size win = h().winSize();
+    GlobalVar::winSize = eng::Vec2(win.width, win.height);
+    GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+
+    KovraUserData::init();
+    CustomVar::txtRegion.clear();
+    CustomVar::initData();
+    CustomVar::ID_LEARN = 0;
+    CustomVar::ID_VIEW = 0;
+
+    // What the splash leaves behind: the unpacked tree, its packs and skeletons.
+    KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
+    ASSERT_TRUE(eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist"))
+        << "the content pack is missing; build the 'content' target first";
+    for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));
+    for (const char* s : {"CharaCowok", "CharaCewek"}) KovraRes::preloadSkeletonData(s, s, 1.0f);
+    eng::Journal::instance().clear();
+}
+
+void SceneFixture::TearDown() {
+    harness_.reset();
+    KovraGUI::resetState();
+    eng::Settings::close();
+}
+
+void SceneFixture::start(eng::Scene* scene) {
+    ASSERT_NE(scene, nullptr) << "the screen could not be made";
+    h().run(scene);
+    eng::Journal::instance().clear();
+}
+
+eng::Layer* SceneFixture::layer() const {
+    eng::Scene* s = h().scene();
+    return s ? dynamic_cast<eng::Layer*>(s->getChildByTag(1)) : nullptr;
+}
+
+std::string SceneFixture::layerClass() const {
+    eng::Scene* s = h().scene();
+    eng::Node* l = s ? s->mainLayer() : nullptr;
+    return l ? l->className() : "";
+}
+
+std::vector<std::pair<std::string, double>> SceneFixture::sounds() const {
+    std::vector<std::pair<std::string, double>> out;
+    for (const eng::Record& r : h().journal("effect")) {
+        if (r.str("op") != "play") continue;
+        std::string path = r.str("path");
+        if (path.rfind(KovraRes::respath, 0) == 0) path = path.substr(KovraRes::respath.size());
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0) path.resize(path.size() - 4);
+        out.emplace_back(path, r.t);
+    }
+    return out;
+}
+
+std::vector<std::string> SceneFixture::soundNames() const {
+    std::vector<std::string> out;
+    for (const auto& s : sounds()) out.push_back(s.first);
+    return out;
+}
+
+std::vector<std::string> SceneFixture::missingContentLines() const {
+    static const char* const kSigns[] = {"HILANG", "SALAH", "not built yet", "missing", "without preload",
+                                         "cannot", "not found"};
+    std::vector<std::string> out;
+    for (const std::string& line : h().logLines())
+        for (const char* sign : kSigns)
+            if (line.find(sign) != std::string::npos) {
+                out.push_back(line);
+                break;
+            }
+    return out;
+}
+
+} // namespace kvtest

@@ -1,0 +1,57 @@
+#pragma once
+// A test of one of the game's screens in the state the splash leaves the
+// process in: a fresh writable directory and settings store, the shipped
+// configuration, the resources path on the content pack the build made
+// (build/content/Resources/), its six texture packs loaded and its
+// skeletons preloaded, the screen globals of the chosen window, no dialog
+// open, the ads' process flags as at start, and an empty journal. Start a
+// screen with start(SceneX::scene()) and drive it through h().
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "eng/geometry.h"
+#include "harness.h"
+#include "temp_dir.h"
+
+namespace eng {
+class Layer;
+class Scene;
+}
+
+namespace kvtest {
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+    void TearDown() override;
+
+    // Sets everything up again for a window of `screen` pixels (SetUp uses
+    // 1024 x 768); a screen already running is dropped.
+    void prepare(eng::Size screen = {1024, 768});
+    // Runs `scene` as the first scene (no transition) and clears the journal.
+    void start(eng::Scene* scene);
+
+    Harness& h() const { return *harness_; }
+    std::string dataDir() const { return data_.path() + "/"; }
+    // The running scene's tag-1 layer (null during a transition).
+    eng::Layer* layer() const;
+    std::string layerClass() const;
+
+    // (sound name relative to the resources path without ".ogg", game time)
+    // of every effect and voice started since the journal was cleared.
+    std::vector<std::pair<std::string, double>> sounds() const;
+    std::vector<std::string> soundNames() const;
+    // Log lines that tell of missing content ("HILANG", "SALAH", a missing
+    // font, frame, pack or skeleton) or of a screen that is not built yet.
+    std::vector<std::string> missingContentLines() const;
+
+private:
+    TempDir data_;
+    std::unique_ptr<Harness> harness_;
+};
+
+} // namespace kvtest
