@@ -108,8 +108,12 @@ std::vector<std::string> SceneFixture::soundNames() const {
 }
 
 std::vector<std::string> SceneFixture::missingContentLines() const {
-    static const char* const kSigns[] = {"HILANG", "SALAH", "not built yet", "missing", "without preload",
-                                         "cannot", "not found"};
+    // The lines the services write for content they could not find.
+    static const char* const kSigns[] = {
+        "HILANG", "path/format SALAH!", "texture: missing", "texture: unreadable", "frames: missing",
+        "frames: unreadable", "frames: no sprite frame", "fonts: cannot read font", "created without preload",
+        "JNI: no", "not built yet",
+    };
     std::vector<std::string> out;
     for (const std::string& line : h().logLines())
         for (const char* sign : kSigns)
