@@ -1,0 +1,47 @@
+// Every picture, font and sound the parents' area, the information page and
+// the two web pages ask for is in the content pack, in both languages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/GlobalVar.h"
+#include "game/parents_helpers.h"
+#include "menus/SceneInfo.h"
+#include "menus/SceneKhususOrangTua.h"
+#include "menus/SceneMore.h"
+#include "menus/SceneTokoKovra.h"
+
+namespace {
+
+class ParentsContent : public kvtest::ParentsFixture {};
+
+TEST_F(ParentsContent, EveryNameTheScreensAskForIsInThePack) {
+    const std::pair<const char*, std::function<eng::Scene*()>> screens[] = {
+        {"SceneKhususOrangTua", [] { return SceneKhususOrangTua::scene(); }},
+        {"SceneInfo", [] { return SceneInfo::scene(); }},
+        {"SceneMore", [] { return SceneMore::scene(); }},
+        {"SceneTokoKovra", [] { return SceneTokoKovra::scene(); }},
+    };
+    for (int language : {0, 1}) {
+        for (const auto& [name, make] : screens) {
+            SCOPED_TRACE(std::string(name) + " language " + std::to_string(language));
+            prepare();
+            GlobalVar::language = language;
+            start(make());
+            h().seconds(1.0);
+            // The sound of a press too: the top-left button leaves every screen.
+            h().tap(68, 713);
+            h().tap(44, 726);
+            h().seconds(0.5);
+            EXPECT_EQ(soundNames(), std::vector<std::string>{"sfx/touch"});
+            std::vector<std::string> missing;
+            for (const std::string& line : missingContentLines())
+                if (line != "SceneMenu is not built yet") missing.push_back(line);
+            EXPECT_EQ(missing, std::vector<std::string>{});
+        }
+    }
+}
+
+} // namespace
