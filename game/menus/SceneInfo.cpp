@@ -27,6 +27,11 @@ const char* const kChannel = "https://video.example.invalid/kovralabs";
 const char* const kWebsite = "https://www.kovralabs.example.invalid/";
 
 void touchSound() { playEffect("sfx/touch", false, false); }
+
+void openAndReport(const std::string& url) {
+    GlobalVar::jniShowUrl(url.c_str());
+    KovraAnalytics::logAction("Button", ("Web:" + url).c_str());
+}
 } // namespace
 
 std::string SceneInfo::portalAddress() { return eng::Config::get("page.portal", kPortal); }
@@ -138,50 +143,27 @@ void SceneInfo::playOpening() {
     afterOpening();
 }
 
-void SceneInfo::pulsePanel(eng::Sprite* onPanel, std::function<void()> open) {
-    using namespace eng;
-    onPanel->runAction(act::sequence(act::scaleTo(0.15f, 0.65f), act::backOut(act::scaleTo(0.25f, 0.5f)),
-                                     act::call(std::move(open)), act::call([this] { unfreeze(); })));
-}
-
-void SceneInfo::ButtonVYKSOCallback(eng::Node*) {
+void SceneInfo::pressLink(int onPanel, const char* pressReport, std::function<void()> open) {
     if (frozen) return;
     frozen = true;
-    pulsePanel(panel[0], [] {
-        const std::string url = portalAddress();
-        GlobalVar::jniShowUrl(url.c_str());
-        KovraAnalytics::logAction("Button", ("Web:" + url).c_str());
-    });
+    if (pressReport) KovraAnalytics::logAction("Button", pressReport);
+    using namespace eng;
+    panel[onPanel]->runAction(act::sequence(act::scaleTo(0.15f, 0.65f), act::backOut(act::scaleTo(0.25f, 0.5f)),
+                                            act::call(std::move(open)), act::call([this] { unfreeze(); })));
     touchSound();
 }
+
+void SceneInfo::ButtonVYKSOCallback(eng::Node*) { pressLink(0, nullptr, [] { openAndReport(portalAddress()); }); }
 
 // The video channel reports under the label "Twitter"; the analytics side relies on it.
 void SceneInfo::ButtonYoutubeCallback(eng::Node*) {
-    if (frozen) return;
-    frozen = true;
-    KovraAnalytics::logAction("Button", "Twitter");
-    pulsePanel(panel[2], [] {
-        const std::string url = channelAddress();
-        GlobalVar::jniShowUrl(url.c_str());
-        KovraAnalytics::logAction("Button", ("Web:" + url).c_str());
-    });
-    touchSound();
+    pressLink(2, "Twitter", [] { openAndReport(channelAddress()); });
 }
 
-void SceneInfo::ButtonFacebookCallback(eng::Node*) {
-    if (frozen) return;
-    frozen = true;
-    KovraAnalytics::logAction("Button", "Facebook");
-    pulsePanel(panel[1], [] { GlobalVar::jniShowFB(); });
-    touchSound();
-}
+void SceneInfo::ButtonFacebookCallback(eng::Node*) { pressLink(1, "Facebook", [] { GlobalVar::jniShowFB(); }); }
 
 void SceneInfo::ButtonInstagramCallback(eng::Node*) {
-    if (frozen) return;
-    frozen = true;
-    KovraAnalytics::logAction("Button", "Instagram");
-    pulsePanel(panel[3], [] { GlobalVar::jniShowInstagram(); });
-    touchSound();
+    pressLink(3, "Instagram", [] { GlobalVar::jniShowInstagram(); });
 }
 
 void SceneInfo::ButtonKovraCallback(eng::Node*) {

@@ -63,8 +63,9 @@ protected:
     eng::MenuItem* backButton() override;
 
 private:
-    // The pulse of a link on a panel, then `open` 0.4 s after the press,
+    // A press on a link on a panel: nothing while frozen; else the press's
+    // report (if any), the panel's pulse, `open` 0.4 s after the press, and
     // then the page takes input again.
-    void pulsePanel(eng::Sprite* onPanel, std::function<void()> open);
+    void pressLink(int onPanel, const char* pressReport, std::function<void()> open);
     void addBadge(eng::ImageMenuItem* button);
 };

@@ -1,5 +1,7 @@
 #include "menus/SceneKhususOrangTua.h"
 
+#include <initializer_list>
+
 #include "ads/KovraAds.h"
 #include "ads/KovraAnalytics.h"
 #include "core/GlobalVar.h"
@@ -15,8 +17,6 @@
 #include "eng/scene.h"
 #include "eng/sprite.h"
 #include "eng/touch.h"
-
-#include <initializer_list>
 
 eng::Scene* SceneKhususOrangTua::scene() { return sceneOf<SceneKhususOrangTua>(); }
 

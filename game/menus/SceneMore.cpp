@@ -126,11 +126,7 @@ bool SceneMore::init() {
     buttonMenu->setPosition(0, 0);
     addChild(buttonMenu, 5);
 
-    webView = makeWebView();
-    webView->setShouldStartHandler(
-        [this](ui::WebView* v, const std::string& url) { return onWebViewShouldStartLoading(v, url); });
-    webView->setFinishHandler([this](ui::WebView* v, const std::string& url) { onWebViewDidFinishLoading(v, url); });
-    webView->setFailHandler([this](ui::WebView* v, const std::string& url) { onWebViewDidFailLoading(v, url); });
+    webView = SceneMore::makeWebView(this);
     webView->loadURL(pageAddress);
     addChild(webView, 0);
     return true;

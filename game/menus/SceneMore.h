@@ -9,15 +9,13 @@
 #include "core/KovraScreen.h"
 #include "eng/geometry.h"
 #include "eng/menu_item.h"
+#include "eng/web_view.h"
 
 namespace eng {
 class ImageMenuItem;
 class Menu;
 class Scene;
 class Sprite;
-namespace ui {
-class WebView;
-}
 }
 
 class SceneMore : public KovraScreen {
@@ -48,6 +46,18 @@ public:
     // The shared pieces of both web pages, built the same way.
     static eng::Sprite* makeLoader(eng::Color3B colour, float scale);
     static eng::ImageMenuItem* makePulsingButton(const char* file, eng::MenuItem::Callback callback, eng::Vec2 at);
+    // The view with the three page callbacks of `page` (either web page).
+    template <class Page> static eng::ui::WebView* makeWebView(Page* page) {
+        eng::ui::WebView* v = makeWebView();
+        v->setShouldStartHandler([page](eng::ui::WebView* view, const std::string& url) {
+            return page->onWebViewShouldStartLoading(view, url);
+        });
+        v->setFinishHandler(
+            [page](eng::ui::WebView* view, const std::string& url) { page->onWebViewDidFinishLoading(view, url); });
+        v->setFailHandler(
+            [page](eng::ui::WebView* view, const std::string& url) { page->onWebViewDidFailLoading(view, url); });
+        return v;
+    }
     static eng::ui::WebView* makeWebView();
     static void showConnectionFailed();
 

@@ -95,11 +95,7 @@ bool SceneTokoKovra::init() {
     header->setPosition(r + 512, 698);
     addChild(header, 4);
 
-    webView = SceneMore::makeWebView();
-    webView->setShouldStartHandler(
-        [this](ui::WebView* v, const std::string& url) { return onWebViewShouldStartLoading(v, url); });
-    webView->setFinishHandler([this](ui::WebView* v, const std::string& url) { onWebViewDidFinishLoading(v, url); });
-    webView->setFailHandler([this](ui::WebView* v, const std::string& url) { onWebViewDidFailLoading(v, url); });
+    webView = SceneMore::makeWebView(this);
     webView->loadURL(address);
     addChild(webView, 0);
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/GlobalVar.h"
+#include "core/KovraScenes.h"
+#include "eng/scene.h"
 #include "game/parents_helpers.h"
 #include "menus/SceneInfo.h"
 #include "menus/SceneKhususOrangTua.h"
@@ -41,6 +43,17 @@ TEST_F(ParentsContent, EveryNameTheScreensAskForIsInThePack) {
                 if (line != "SceneMenu is not built yet") missing.push_back(line);
             EXPECT_EQ(missing, std::vector<std::string>{});
         }
+    }
+}
+
+// The menu and the side strip reach these screens by name.
+TEST_F(ParentsContent, TheScreensAreInTheRegistry) {
+    for (const char* name : {"SceneKhususOrangTua", "SceneInfo", "SceneMore", "SceneTokoKovra"}) {
+        SCOPED_TRACE(name);
+        eng::Scene* s = KovraScenes::create(name);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->mainLayer(), nullptr);
+        EXPECT_EQ(s->mainLayer()->className(), name);
     }
 }
 
