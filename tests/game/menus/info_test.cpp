@@ -23,11 +23,6 @@ class Info : public kvtest::ParentsFixture {
 protected:
     SceneInfo* page() const { return dynamic_cast<SceneInfo*>(layer()); }
 
-    void tapNode(eng::Node* n) {
-        const eng::Rect box = kvtest::Harness::worldBox(n);
-        h().tap(box.midX(), box.midY());
-    }
-
     // (what opened, time) of every address handed to the browser and every
     // mail action of the Java side.
     std::vector<std::pair<std::string, double>> opened() const {

@@ -23,11 +23,6 @@ class Parents : public kvtest::ParentsFixture {
 protected:
     SceneKhususOrangTua* area() const { return dynamic_cast<SceneKhususOrangTua*>(layer()); }
 
-    void tapNode(eng::Node* n) {
-        const eng::Rect box = kvtest::Harness::worldBox(n);
-        h().tap(box.midX(), box.midY());
-    }
-
     size_t touchSounds() const {
         const auto names = soundNames();
         return static_cast<size_t>(std::count(names.begin(), names.end(), "sfx/touch"));

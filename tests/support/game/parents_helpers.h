@@ -25,6 +25,12 @@ protected:
         SceneFixture::SetUp();
     }
 
+    // A tap on the middle of a node's box.
+    void tapNode(eng::Node* n) {
+        const eng::Rect box = Harness::worldBox(n);
+        h().tap(box.midX(), box.midY());
+    }
+
     // When the screen left for the main menu: the start of its 0.25 s fade,
     // or, while the menu is not part of the game, the line saying so; -1
     // when it did neither.
