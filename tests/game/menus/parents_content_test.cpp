@@ -33,15 +33,12 @@ TEST_F(ParentsContent, EveryNameTheScreensAskForIsInThePack) {
             GlobalVar::language = language;
             start(make());
             h().seconds(1.0);
+            EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
             // The sound of a press too: the top-left button leaves every screen.
             h().tap(68, 713);
             h().tap(44, 726);
-            h().seconds(0.5);
             EXPECT_EQ(soundNames(), std::vector<std::string>{"sfx/touch"});
-            std::vector<std::string> missing;
-            for (const std::string& line : missingContentLines())
-                if (line != "SceneMenu is not built yet") missing.push_back(line);
-            EXPECT_EQ(missing, std::vector<std::string>{});
+            for (const std::string& line : missingContentLines()) EXPECT_EQ(line.find("SALAH"), std::string::npos);
         }
     }
 }

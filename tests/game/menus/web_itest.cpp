@@ -280,11 +280,12 @@ TEST_F(WebPages, StoreBackClosesWhilePendingGoesBackThroughHistoryThenCloses) {
     // The first page still on its way: Back closes.
     server_.route(kStorePath, kvtest::HttpRoute{200, "slow", {}, 1500});
     start(SceneTokoKovra::scene());
+    SceneTokoKovra* pending = page<SceneTokoKovra>();   // alive through the fade
     h().frames(3);
     h().keyPress(6);
     h().frames(1);
     EXPECT_EQ(menuLeaves(), 1u);
-    EXPECT_EQ(page<SceneTokoKovra>()->webView, nullptr) << "the view left with the page";
+    EXPECT_EQ(pending->webView, nullptr) << "the view left with the page";
 
     // Two pages seen: the first Back goes back, the second closes.
     prepare();
@@ -322,6 +323,8 @@ TEST_F(WebPages, CloseTwiceOrCloseThenBackLeavesOnce) {
         configure();
         start(c.store ? SceneTokoKovra::scene() : SceneMore::scene());
         ASSERT_TRUE(loadedOnce());
+        // Held before leaving: the page stays alive through the fade.
+        eng::Menu* menu = c.store ? page<SceneTokoKovra>()->buttonMenu : page<SceneMore>()->buttonMenu;
         h().tap(44, 726);
         if (c.thenBack)
             h().keyPress(6);
@@ -330,7 +333,6 @@ TEST_F(WebPages, CloseTwiceOrCloseThenBackLeavesOnce) {
         h().frames(2);
         EXPECT_EQ(menuLeaves(), 1u);
         EXPECT_EQ(soundNames(), std::vector<std::string>{"sfx/touch"});
-        eng::Menu* menu = c.store ? page<SceneTokoKovra>()->buttonMenu : page<SceneMore>()->buttonMenu;
         EXPECT_FALSE(menu->isEnabled());
         EXPECT_TRUE(h().findAllByClass<eng::ui::WebView>().empty()) << "the view is removed";
     }
