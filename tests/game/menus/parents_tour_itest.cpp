@@ -4,17 +4,16 @@
 // made in the parents' area holds in the next run.
 #include <gtest/gtest.h>
 
-#include <rapidjson/document.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/KovraScenes.h"
 #include "temp_dir.h"
+#include "trace_lines.h"
 
 namespace {
 
@@ -23,15 +22,7 @@ namespace fs = std::filesystem;
 const std::string kRunner = std::string(KV_BINARY_DIR) + "/tobrel-sawerna";
 const std::string kAssets = std::string(KV_BINARY_DIR) + "/assets/";
 
-struct Line {
-    std::string json, ev, op, text, layer, transition;
-    double t = 0;
-    bool missing = false;
-};
-
-std::string member(const rapidjson::Value& v, const char* name) {
-    return v.HasMember(name) && v[name].IsString() ? v[name].GetString() : "";
-}
+using Line = kvtest::TraceLine;
 
 class ParentsTour : public ::testing::Test {
 protected:
@@ -51,24 +42,7 @@ protected:
         if (realtime) cmd += " --realtime";
         const int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
-        std::vector<Line> out;
-        std::istringstream in(kvtest::readFile(trace));
-        for (std::string text; std::getline(in, text);) {
-            rapidjson::Document d;
-            d.Parse(text.c_str());
-            if (d.HasParseError() || !d.IsObject()) continue;
-            Line l;
-            l.json = text;
-            l.t = d.HasMember("t") && d["t"].IsNumber() ? d["t"].GetDouble() : 0;
-            l.ev = member(d, "ev");
-            l.op = member(d, "op");
-            l.text = member(d, "text");
-            l.layer = member(d, "layer");
-            l.transition = member(d, "transition");
-            l.missing = d.HasMember("missing") && d["missing"].IsBool() && d["missing"].GetBool();
-            out.push_back(l);
-        }
-        return out;
+        return kvtest::readTraceLines(trace);
     }
 
     static std::vector<std::string> switches(const std::vector<Line>& trace) {
@@ -79,11 +53,10 @@ protected:
     }
 
     static void expectNothingMissing(const std::vector<Line>& trace) {
-        static const char* const marks[] = {"HILANG", "SALAH", "missing", "unreadable", "no sprite frame",
-                                            "cannot read", "not built yet", "without preload"};
         for (const Line& l : trace) {
             if (l.ev == "log") {
-                for (const char* m : marks) EXPECT_EQ(l.text.find(m), std::string::npos) << l.json;
+                EXPECT_FALSE(kvtest::reportsMissing(l.text)) << l.json;
+                EXPECT_EQ(l.text.find("not built yet"), std::string::npos) << l.json;
             }
             if (l.ev == "java") {
                 EXPECT_FALSE(l.missing) << l.json;
