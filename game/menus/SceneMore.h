@@ -43,7 +43,7 @@ public:
     // https, market or mailto; any other is logged and dropped. Answers
     // whether it was handed on.
     static bool openInBrowser(const std::string& url);
-    // The shared pieces of both web pages, built the same way.
+    // What both web pages build the same way.
     static eng::Sprite* makeLoader(eng::Color3B colour, float scale);
     static eng::ImageMenuItem* makePulsingButton(const char* file, eng::MenuItem::Callback callback, eng::Vec2 at);
     // The view with the three page callbacks of `page` (either web page).
