@@ -4,7 +4,6 @@
 // Every picture, pack, skeleton, font and sound the start asks for exists.
 #include <gtest/gtest.h>
 
-#include <rapidjson/document.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "eng/sdl/image.h"
 #include "temp_dir.h"
+#include "trace_lines.h"
 
 namespace {
 
@@ -24,54 +24,7 @@ const std::string kRunner = std::string(KV_BINARY_DIR) + "/tobrel-sawerna";
 const std::string kAssets = std::string(KV_BINARY_DIR) + "/assets/";
 const std::string kKey = "5e0b9a2d7f4c8e61b3d05a9f2c7e4b18";
 
-struct Line {
-    std::string json;
-    double t = 0;
-    std::string ev, op, text, path, layer, method;
-    bool missing = false;
-};
-
-std::string member(const rapidjson::Value& v, const char* name) {
-    return v.HasMember(name) && v[name].IsString() ? v[name].GetString() : "";
-}
-
-std::vector<Line> readTrace(const std::string& file) {
-    std::vector<Line> out;
-    std::istringstream in(kvtest::readFile(file));
-    for (std::string text; std::getline(in, text);) {
-        rapidjson::Document d;
-        d.Parse(text.c_str());
-        if (d.HasParseError() || !d.IsObject()) {
-            ADD_FAILURE() << "not a JSON object: " << text;
-            continue;
-        }
-        Line l;
-        l.json = text;
-        l.t = d.HasMember("t") && d["t"].IsNumber() ? d["t"].GetDouble() : 0;
-        l.ev = member(d, "ev");
-        l.op = member(d, "op");
-        l.text = member(d, "text");
-        l.path = member(d, "path");
-        l.layer = member(d, "layer");
-        l.method = member(d, "method");
-        l.missing = d.HasMember("missing") && d["missing"].IsBool() && d["missing"].GetBool();
-        out.push_back(l);
-    }
-    return out;
-}
-
-// A log line that names something the game asked for and did not find.
-bool reportsMissing(const std::string& text) {
-    static const char* const marks[] = {
-        "HILANG", "path/format SALAH!", "texture: missing", "texture: unreadable", "frames: missing",
-        "frames: unreadable", "frames: no sprite frame", "fonts: cannot read font", "not cached",
-        "created without preload", "unpacking failed", "JNI: no",
-    };
-    for (const char* m : marks)
-        if (text.find(m) != std::string::npos) return true;
-    return false;
-}
-
+using Line = kvtest::TraceLine;
 
 class StartTour : public ::testing::Test {
 protected:
@@ -96,7 +49,7 @@ protected:
         cmd += realtime ? " --headless --realtime" : " --headless";
         int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
-        return readTrace(trace);
+        return kvtest::readTraceLines(trace);
     }
 
     // The checks every start passes: nothing missing, every sound file
@@ -104,7 +57,7 @@ protected:
     void expectNothingMissing(const std::vector<Line>& trace) const {
         for (const Line& l : trace) {
             if (l.ev == "log") {
-                EXPECT_FALSE(reportsMissing(l.text)) << l.json;
+                EXPECT_FALSE(kvtest::reportsMissing(l.text)) << l.json;
             }
             if (l.ev == "java") {
                 EXPECT_FALSE(l.missing) << l.json;
