@@ -108,11 +108,12 @@ std::vector<std::string> SceneFixture::soundNames() const {
 }
 
 std::vector<std::string> SceneFixture::missingContentLines() const {
-    // The lines the services write for content they could not find.
+    // The lines the services write for content they could not find (a run
+    // without a Java VM is not one: its calls say "JNI: no Java VM").
     static const char* const kSigns[] = {
         "HILANG", "path/format SALAH!", "texture: missing", "texture: unreadable", "frames: missing",
         "frames: unreadable", "frames: no sprite frame", "fonts: cannot read font", "created without preload",
-        "JNI: no", "not built yet",
+        "JNI: no static method", "not built yet",
     };
     std::vector<std::string> out;
     for (const std::string& line : h().logLines())
