@@ -74,6 +74,15 @@ protected:
         return {left, settled};
     }
 
+    // The left column on a new host once every icon has popped in.
+    Strip grownColumn() {
+        layer_ = host();
+        Side::add(layer_, Side::LEFT, 0);
+        h().seconds(1.2);
+        return strip(layer_);
+    }
+    eng::Layer* layer_ = nullptr;
+
     size_t tabletQuestions() const {
         size_t n = 0;
         for (const auto& r : h().journal("java")) n += r.str("method") == "isTablet";
@@ -131,10 +140,7 @@ TEST_F(CrossAdsSide, AllFourCachedBuildsTheColumnWithItsTimingsAndFourImpression
 
 TEST_F(CrossAdsSide, ColumnLayoutFollowsThePictureSizes) {
     cacheIcons(4);
-    eng::Layer* layer = host();
-    Side::add(layer, Side::LEFT, 0);
-    h().seconds(1.2);
-    Strip s = strip(layer);
+    Strip s = grownColumn();
     ASSERT_EQ(s.icons.size(), 4u);
 
     // Shipped sizes: more-games panel 130 x 430, icon panel 120 x 120,
@@ -143,6 +149,11 @@ TEST_F(CrossAdsSide, ColumnLayoutFollowsThePictureSizes) {
     EXPECT_EQ(s.more->getContentSize(), eng::Size(130, 430));
     EXPECT_EQ(s.more->getPosition(), eng::Vec2(65, 553));
     EXPECT_EQ(s.more->getScale(), 1.0f);
+    // the badge in the button's top-left corner (64 x 32 at 0.75)
+    eng::Sprite* badge = findSprite(s.more->getNormalImage(), "AdColor");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getBoundingBox().size, eng::Size(48, 24));
+    EXPECT_EQ(badge->getPosition(), eng::Vec2(24, 430 - 12));
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s.icons[i]->getPosition(), eng::Vec2(65, 315 - 83 * i));
@@ -150,10 +161,7 @@ TEST_F(CrossAdsSide, ColumnLayoutFollowsThePictureSizes) {
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->value(), Side::ICON_UNITS[i]);
         // the cached picture at its own size, centred on the panel
-        eng::Sprite* picture = nullptr;
-        for (eng::Node* c : s.icons[i]->getChildren())
-            if (auto* sp = dynamic_cast<eng::Sprite*>(c); sp && sp->getFile().find("unit_icon_ads") != std::string::npos)
-                picture = sp;
+        eng::Sprite* picture = findSprite(s.icons[i], "unit_icon_ads");
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getPosition(), eng::Vec2(60, 60));
         EXPECT_EQ(picture->getScale(), 1.0f);
@@ -167,10 +175,7 @@ TEST_F(CrossAdsSide, ColumnLayoutFollowsThePictureSizes) {
 
 TEST_F(CrossAdsSide, EachIconOpensItsOwnClickAddress) {
     cacheIcons(4);
-    eng::Layer* layer = host();
-    Side::add(layer, Side::LEFT, 0);
-    h().seconds(1.2);
-    Strip s = strip(layer);
+    Strip s = grownColumn();
     ASSERT_EQ(s.icons.size(), 4u);
     for (int i : {2, 0, 3, 1}) {
         SCOPED_TRACE(i);
@@ -181,7 +186,7 @@ TEST_F(CrossAdsSide, EachIconOpensItsOwnClickAddress) {
         EXPECT_EQ(soundNames().back(), "sfx/touch");
     }
     h().seconds(0.5);
-    EXPECT_EQ(h().scene(), layer->getParent());   // the screen does not change
+    EXPECT_EQ(h().scene(), layer_->getParent());   // the screen does not change
 }
 
 TEST_F(CrossAdsSide, ThreeOfFourShowsTheMoreGamesButtonOnly) {
@@ -210,10 +215,7 @@ TEST_F(CrossAdsSide, MoreGamesIconCyclesEverySecondAndLeftNeverAsksForATablet) {
     Side::add(layer, Side::LEFT, 0);
     Strip s = strip(layer);
     ASSERT_NE(s.more, nullptr);
-    eng::Sprite* icon = nullptr;
-    for (eng::Node* c : s.more->getNormalImage()->getChildren())
-        if (auto* sp = dynamic_cast<eng::Sprite*>(c); sp && sp->getFile().find("IconMore") != std::string::npos)
-            icon = sp;
+    eng::Sprite* icon = findSprite(s.more->getNormalImage(), "IconMore");
     ASSERT_NE(icon, nullptr);
     EXPECT_FLOAT_EQ(icon->getScale(), 100.0f / 96);
     std::vector<std::string> shown;
@@ -231,6 +233,61 @@ TEST_F(CrossAdsSide, MoreGamesIconCyclesEverySecondAndLeftNeverAsksForATablet) {
     // The bars ask (and with no Java side get "no": factor 1).
     Side::add(host(), Side::TOP, 0);
     EXPECT_EQ(tabletQuestions(), 1u);
+}
+
+TEST_F(CrossAdsSide, BarsLayTheIconsInARowAndSlideInVertically) {
+    cacheIcons(4);
+    struct Case {
+        Side::Position position;
+        const char* panel;
+        float moreY, iconY, gradientY, slideFrom;
+    };
+    // Shipped sizes as above; the bar is 130 high, the icons 140 apart.
+    const std::vector<Case> cases = {
+        {Side::TOP, "PanelMoreGamesA.png", 768 - 215, 768 - 65, 768 - 130, 130},
+        {Side::BOTTOM, "PanelMoreGamesB.png", 215, 65, 0, -130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        eng::Layer* layer = host();
+        Side::add(layer, c.position, 0);
+        Strip s = strip(layer);
+        ASSERT_EQ(s.icons.size(), 4u);
+        EXPECT_EQ(s.layer->getPosition(), eng::Vec2(0, c.slideFrom));
+        auto* normal = dynamic_cast<eng::Sprite*>(s.more->getNormalImage());
+        ASSERT_NE(normal, nullptr);
+        EXPECT_NE(normal->getFile().find(c.panel), std::string::npos) << normal->getFile();
+        EXPECT_EQ(s.more->getPosition(), eng::Vec2(65, c.moreY));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.icons[i]->getPosition(), eng::Vec2(210 + 140 * i, c.iconY)) << i;
+        EXPECT_EQ(s.gradient->getContentSize(), eng::Size(130 + 140 * 4, 130));
+        EXPECT_EQ(s.gradient->getPositionY(), c.gradientY);
+        ASSERT_EQ(s.gradient->getChildrenCount(), 1u);
+        eng::Node* tail = s.gradient->getChildren()[0];
+        EXPECT_EQ(tail->getPosition(), eng::Vec2(690, 0));
+        EXPECT_EQ(tail->getContentSize(), eng::Size(40, 130));
+        h().seconds(0.5);
+        EXPECT_EQ(s.layer->getPosition(), eng::Vec2(0, 0));
+    }
+}
+
+TEST_F(CrossAdsSide, FixedWidthTabletShrinksTheColumnToItsLayoutBox) {
+    // 1366 x 1024.5 design window: the strip is the 768 high layout box, 128.25 up.
+    window({1024, 768}, eng::ResolutionPolicy::FixedWidth);
+    ASSERT_EQ(h().winSize(), eng::Size(1366, 1024.5f));
+    answerTablet();
+    cacheIcons(4);
+    Strip s = grownColumn();
+    ASSERT_EQ(s.icons.size(), 4u);
+    EXPECT_EQ(s.layer->getPosition(), eng::Vec2(0, 128.25f));
+    EXPECT_EQ(s.gradient->getContentSize(), eng::Size(130, 768));
+    EXPECT_FLOAT_EQ(s.more->getPositionX(), 0.7f * 65);
+    EXPECT_FLOAT_EQ(s.more->getPositionY(), 768 - 0.7f * 215);
+    // gap (768 - 43 - 0.7 * 430 - 4 * 0.7 * 120) / 5 = 17.6
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(s.icons[i]->getScale(), 0.7f);
+        EXPECT_NEAR(s.icons[i]->getPositionY(), 617.5f - 150.5f - 42 - 17.6f - i * (17.6f + 84), 1e-3);
+    }
 }
 
 TEST_F(CrossAdsSide, StripOperationsActOnTheStripOrAnswerItsAbsence) {

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "../../java/jvm_fixture.h"
 #include "ads/KovraCrossAdsDialog.h"
 #include "ads/KovraCrossAdsInterstitial.h"
 #include "core/KovraRes.h"
@@ -25,33 +24,12 @@ using Exit = KovraCrossAdsDialog;
 
 class CrossAdsViews : public kvtest::CrossViewsTest {
 protected:
-    // A fresh start on another window; the server stays.
-    void window(eng::Size screen, eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight) {
-        kvtest::stopCrossAdsClient();
-        prepare(screen);
-        if (policy != eng::ResolutionPolicy::FixedHeight) {
-            h().director().getView()->setDesignResolutionSize(1366, 768, policy);
-            const eng::Size win = h().winSize();
-            GlobalVar::winSize = eng::Vec2(win.width, win.height);
-            GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, 0);
-        }
-        eng::Config::set(KovraCrossAds::SERVER_SETTING, server_.url(""));
-    }
-
     static void english() {
         GlobalVar::setLanguage(1);
         GlobalVar::language = 1;
     }
 
-    // The sprite of a cached unit picture below `root`.
-    static eng::Sprite* pictureIn(eng::Node* root) {
-        for (eng::Node* c : root->getChildren()) {
-            if (auto* s = dynamic_cast<eng::Sprite*>(c); s && s->getFile().find("unit_exit_ads") != std::string::npos)
-                return s;
-            if (eng::Sprite* s = pictureIn(c)) return s;
-        }
-        return nullptr;
-    }
+    static eng::Sprite* pictureIn(eng::Node* root) { return findSprite(root, "unit_exit_ads"); }
 
     std::vector<eng::Record> sceneOps(const std::string& op) const {
         std::vector<eng::Record> out;
@@ -173,6 +151,7 @@ TEST_F(CrossAdsViews, PictureFitsTheHeightOnAPhoneAndTheWidthOnExactFit) {
         if (std::string(c.picture) == "none") eng::Files::remove(KovraCrossAds::picturePath("exit_ads_id"));
         eng::RefPtr<Ad> ad(Ad::scene());
         ASSERT_TRUE(ad);
+        // the vanished picture's stand-in has no file: the scene's own sprite child
         eng::Sprite* picture = nullptr;
         for (eng::Node* n : ad->getChildren())
             if (auto* s = dynamic_cast<eng::Sprite*>(n)) picture = s;
@@ -187,12 +166,7 @@ TEST_F(CrossAdsViews, PictureFitsTheHeightOnAPhoneAndTheWidthOnExactFit) {
 
 TEST_F(CrossAdsViews, PictureFitsTheWidthOnATablet) {
     window({1366, 768});
-    eng::jni::JvmOptions options;
-    options.testMode = true;
-    ASSERT_TRUE(eng::jni::Jvm::start(options)) << "the Java VM did not start";
-    eng::jni::side::setTestMode(true);
-    eng::jni::side::answer("com/kovralabs/wrapper/CreativeWrapper", "isTablet", "true");
-    ASSERT_TRUE(GlobalVar::jniIsTablet());
+    answerTablet();
     cache({{"exit_ads_id", 1024, 768}});
     eng::RefPtr<Ad> ad(Ad::scene());
     ASSERT_TRUE(ad);
@@ -275,6 +249,7 @@ TEST_F(ExitAdsOverlay, FitsThePanelCountsThreeImpressionsAndHidesOnce) {
     EXPECT_FALSE(Exit::isShowingExitAds());
     EXPECT_EQ(overlay(Exit::USED_NAME), nullptr);
     EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
 }
 
 TEST_F(ExitAdsOverlay, LocalCallbackFormHidesOnCloseAndCallsBackOnceAfterwards) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../java/jvm_fixture.h"
 #include "ads/KovraCrossAds.h"
 #include "ads/KovraCrossAdsDialog.h"
 #include "ads/KovraCrossAdsInterstitial.h"
@@ -20,6 +21,8 @@
 #include "eng/config.h"
 #include "eng/layer.h"
 #include "eng/scene.h"
+#include "eng/sprite.h"
+#include "eng/view.h"
 #include "game/scene_fixture.h"
 #include "http_server.h"
 #include "png_bytes.h"
@@ -45,6 +48,8 @@ protected:
     }
 
     void TearDown() override {
+        // A VM outlives the case in one process; its answers must not.
+        if (eng::jni::Jvm::vm()) eng::jni::side::clearAnswers();
         stopCrossAdsClient();
         resetViews();
         SceneFixture::TearDown();
@@ -54,6 +59,29 @@ protected:
         KovraCrossAdsDialog::resetState();
         KovraCrossAdsInterstitial::_closeAdsCallback = nullptr;
         GlobalVar::language = 0;
+    }
+
+    // A fresh start on another window and policy; the server stays.
+    void window(eng::Size screen, eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight) {
+        stopCrossAdsClient();
+        prepare(screen);
+        if (policy != eng::ResolutionPolicy::FixedHeight) {
+            h().director().getView()->setDesignResolutionSize(1366, 768, policy);
+            const eng::Size win = h().winSize();
+            GlobalVar::winSize = eng::Vec2(win.width, win.height);
+            GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+        }
+        eng::Config::set(KovraCrossAds::SERVER_SETTING, server_.url(""));
+    }
+
+    // A Java side in test mode that says the device is a tablet.
+    static void answerTablet() {
+        eng::jni::JvmOptions options;
+        options.testMode = true;
+        ASSERT_TRUE(eng::jni::Jvm::start(options)) << "the Java VM did not start";
+        eng::jni::side::setTestMode(true);
+        eng::jni::side::answer("com/kovralabs/wrapper/CreativeWrapper", "isTablet", "true");
+        ASSERT_TRUE(GlobalVar::jniIsTablet());
     }
 
     // Serves the list (unit i has id 101 + i) and a picture of each unit's
@@ -100,6 +128,15 @@ protected:
         scene->addChild(layer);
         start(scene);
         return layer;
+    }
+
+    // The first sprite below `root` (depth first) whose file name holds `part`.
+    static eng::Sprite* findSprite(eng::Node* root, const std::string& part) {
+        for (eng::Node* c : root->getChildren()) {
+            if (auto* s = dynamic_cast<eng::Sprite*>(c); s && s->getFile().find(part) != std::string::npos) return s;
+            if (eng::Sprite* s = findSprite(c, part)) return s;
+        }
+        return nullptr;
     }
 
     // Design-space centre of a node.
