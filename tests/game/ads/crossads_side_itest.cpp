@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "ads/KovraCrossAdsSide.h"
+#include "core/KovraRes.h"
 #include "crossviews_fixture.h"
+#include "eng/actions.h"
 #include "eng/gradient_layer.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
@@ -202,12 +204,16 @@ TEST_F(CrossAdsSide, ThreeOfFourShowsTheMoreGamesButtonOnly) {
     EXPECT_EQ(s.layer->getChildrenCount(), 2u);            // gradient and menu, no bottom panel
     EXPECT_TRUE(impressions(0).empty());
 
-    // Still leads to the page of the maker's apps, which is not built yet here.
+    // Still leads to the page of the maker's apps, which is not built yet
+    // here: one line, no switch, and the host goes on running.
+    int ticks = 0;
+    layer->runAction(eng::act::forever(eng::act::sequence(eng::act::delay(0.1f), eng::act::call([&] { ++ticks; }))));
     tapOn(s.more);
     EXPECT_EQ(logged("SceneMore is not built yet"), 1u);
     EXPECT_EQ(soundNames(), std::vector<std::string>{"sfx/touch"});
     h().seconds(0.5);
     EXPECT_EQ(h().scene(), layer->getParent());
+    EXPECT_GE(ticks, 4);
 }
 
 TEST_F(CrossAdsSide, MoreGamesIconCyclesEverySecondAndLeftNeverAsksForATablet) {
@@ -288,6 +294,19 @@ TEST_F(CrossAdsSide, FixedWidthTabletShrinksTheColumnToItsLayoutBox) {
         EXPECT_FLOAT_EQ(s.icons[i]->getScale(), 0.7f);
         EXPECT_NEAR(s.icons[i]->getPositionY(), 617.5f - 150.5f - 42 - 17.6f - i * (17.6f + 84), 1e-3);
     }
+}
+
+TEST_F(CrossAdsSide, MissingPicturesLeaveTheMoreGamesIconAtScaleOne) {
+    KovraRes::respath = dataDir() + "no-resources/";   // every picture of the strip is missing
+    eng::Layer* layer = host();
+    Side::add(layer, Side::LEFT, 0);
+    h().seconds(1.5);
+    Strip s = strip(layer);
+    ASSERT_NE(s.more, nullptr);
+    const auto& decorations = s.more->getNormalImage()->getChildren();
+    ASSERT_FALSE(decorations.empty());
+    EXPECT_EQ(decorations.front()->getScale(), 1.0f);   // the icon, the first decoration
+    EXPECT_TRUE(std::isfinite(s.more->getPositionY()));
 }
 
 TEST_F(CrossAdsSide, StripOperationsActOnTheStripOrAnswerItsAbsence) {
