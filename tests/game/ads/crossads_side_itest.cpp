@@ -172,7 +172,7 @@ TEST_F(CrossAdsSide, ColumnLayoutFollowsThePictureSizes) {
     EXPECT_NE(dynamic_cast<eng::ImageMenuItem*>(panel), nullptr);
     EXPECT_NE(panel->getParent(), s.menu);
     EXPECT_EQ(panel->getPosition(), eng::Vec2(65, 55 + 10));
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
+    EXPECT_EQ(missingPictures(), std::vector<std::string>{});
 }
 
 TEST_F(CrossAdsSide, EachIconOpensItsOwnClickAddress) {

@@ -83,7 +83,7 @@ TEST_F(CrossAdsViews, CachedSlidesInFromTheTopOverAPausedSceneWithOneImpression)
     EXPECT_EQ(ticks, before);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(impressions(1), std::vector<std::string>{impression(idOf(0))});
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
+    EXPECT_EQ(missingPictures(), std::vector<std::string>{});
 }
 
 TEST_F(CrossAdsViews, EachWayOutPopsOnceAndCallsBackOnce) {
@@ -249,7 +249,7 @@ TEST_F(ExitAdsOverlay, FitsThePanelCountsThreeImpressionsAndHidesOnce) {
     EXPECT_FALSE(Exit::isShowingExitAds());
     EXPECT_EQ(overlay(Exit::USED_NAME), nullptr);
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
+    EXPECT_EQ(missingPictures(), std::vector<std::string>{});
 }
 
 TEST_F(ExitAdsOverlay, LocalCallbackFormHidesOnCloseAndCallsBackOnceAfterwards) {

@@ -149,6 +149,15 @@ protected:
         h().tap(c.x, c.y);
     }
 
+    // The content-missing lines, less the Java side's absence: these views
+    // ask it whether the device is a tablet, and most cases run without one.
+    std::vector<std::string> missingPictures() const {
+        std::vector<std::string> out;
+        for (const std::string& line : missingContentLines())
+            if (line.find("JNI:") == std::string::npos) out.push_back(line);
+        return out;
+    }
+
     size_t logged(const std::string& text) const {
         size_t n = 0;
         for (const std::string& line : h().logLines()) n += line.find(text) != std::string::npos;
