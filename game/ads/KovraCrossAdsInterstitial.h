@@ -47,8 +47,6 @@ public:
     // Back on its press closes.
     void onKeyPressed(int keyCode);
 
-    bool isClosing() const { return closing_; }
-
     eng::ImageMenuItem* _installButton = nullptr;   // owned by the scene graph
     eng::ImageMenuItem* _closeButton = nullptr;
 

@@ -72,40 +72,40 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     const bool fixedWidth = director.getView() &&
                             director.getView()->getResolutionPolicy() == ResolutionPolicy::FixedWidth;
 
-    // 1. strip height; the tablet question only where the answer matters
+    // strip height; the tablet question only where the answer matters
     float g = win.height;
     bool fixedWidthTablet = false;
     if (fixedWidth) {
         g = win.height - 2 * GlobalVar::relativeSize.y;
         fixedWidthTablet = GlobalVar::jniIsTablet();
     }
-    // 2. every unit is asked
+    // every unit is asked
     bool allFour = true;
     for (const char* unit : ICON_UNITS) allFour = KovraCrossAds::isLoaded(unit) && allFour;
-    // 3. scale factor
+    // scale factor
     const bool bar = position == TOP || position == BOTTOM;
     const bool barTablet = bar && (fixedWidth ? fixedWidthTablet : GlobalVar::jniIsTablet());
     const float d = fixedWidthTablet || barTablet ? 0.7f : 1.0f;
 
-    // 4. the strip layer at the screen's edge whatever the caller's offset
+    // the strip layer at the screen's edge whatever the caller's offset
     Layer* side = Layer::create();
     side->setName(LAYER_NAME);
     side->setPosition(-layer->getPositionX(), GlobalVar::relativeSize.y);
     layer->addChild(side, zOrder);
 
-    // 5. gradient, invisible without the icons
+    // gradient, invisible without the icons
     GradientLayer* gradient = GradientLayer::create(Color4B(0, 0, 0, 255), Color4B(kStripColour, 255), Vec2(1, 0));
     gradient->setContentSize(Size(kGradientWidth, g));
     gradient->setOpacity(0);
     gradient->runAction(act::sequence(act::delay(0.15f), act::fadeTo(0.26f, allFour ? kShownOpacity : 0)));
     side->addChild(gradient);
 
-    // 6. the touchable items
+    // the touchable items
     Menu* menu = Menu::create();
     menu->setPosition(0, 0);
     side->addChild(menu);
 
-    // 7. more-games button, its top-left corner at the strip's
+    // more-games button, its top-left corner at the strip's
     MenuItem::Callback onMore = [layer](Node*) { pressMoreGames(layer); };
     ImageMenuItem* more = KovraRes::createButton("internal/MoreButton/PanelMoreGamesA.png", onMore, 8, 1);
     const float wb = more->getContentSize().width;
@@ -117,7 +117,7 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     }
     menu->addChild(more);
 
-    // 8. more-games icon, cycling through its three pictures
+    // more-games icon, cycling through its three pictures
     Sprite* icon = KovraRes::createSprite(kMoreIcons[0], true);
     const float iconWidth = icon->getContentSize().width;
     icon->setScale(iconWidth > 0 ? 100.0f / iconWidth : 1.0f);   // a missing picture has no width
@@ -126,15 +126,15 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     icon->runAction(act::forever(act::sequence(act::delay(1), show(kMoreIcons[1]), act::delay(1), show(kMoreIcons[2]),
                                                act::delay(1), show(kMoreIcons[0]))));
 
-    // 9. badge in the button's top-left corner
+    // badge in the button's top-left corner
     Sprite* moreBadge = badge(0.75f);
     const Size bs = scaledSize(moreBadge);
     GlobalVar::addChildNodeToButton(moreBadge, more, false, -wb / 2 + bs.width / 2, hb / 2 - bs.height / 2);
 
-    // 10. no icons unless all four are there
+    // no icons unless all four are there
     if (!allFour) return;
 
-    // 11. the icons, one gap H above each
+    // the icons, one gap H above each
     const float hp = KovraRes::createSprite(kIconPanel, true)->getContentSize().height;
     float gap = (g - (0.5f * (kGradientWidth - 120) + 38) - d * hb - 4 * d * hp) / 5;
     const bool doubleRes = GlobalVar::jniGetDeviceCapabilityCode() == 1 && KovraRes::USING_DOUBLE_RESOURCES;
@@ -165,7 +165,7 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
         button->addChild(iconBadge, 2);
     }
 
-    // 12. slide-in and extras
+    // slide-in and extras
     if (bar) {
         const Size gs = gradient->getContentSize();
         GradientLayer* tail = GradientLayer::create(Color4B(kStripColour, kShownOpacity), Color4B(kStripColour, 0),
