@@ -51,9 +51,8 @@ public:
     // The menu's side of a rewarded video's outcome (the point is already added).
     void getXpListener(bool ok);
 
-    bool onTouchBegan(eng::Touch* touch) override;
+    // Touches begin by the screen rules (not frozen, no dialog open).
     void onTouchEnded(eng::Touch* touch) override;
-    void onKeyReleased(int keyCode) override;
 
     // For tests and tools: the nodes of the screen.
     eng::Sprite* background = nullptr;
@@ -74,7 +73,9 @@ protected:
     SceneMenu() = default;
     friend class KovraScreen;   // its factory makes the layer
 
+    // Back: one of the two exit dialogs, taking turns while the picture is cached.
+    void onBackKey() override;
+
 private:
     void buildNodes();
-    void startIdleLoops();
 };
