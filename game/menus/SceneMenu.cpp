@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/KovraAds.h"
+#include "ads/KovraCrossAdsDialog.h"
+#include "ads/KovraCrossAdsSide.h"
 #include "ads/KovraAnalytics.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
@@ -98,6 +100,7 @@ bool SceneMenu::init() {
     nextScene = 0;
     frozen = false;
     buildNodes();
+    KovraCrossAdsSide::add(this, KovraCrossAdsSide::LEFT, 0);
     playOpening();
     return true;
 }
@@ -304,7 +307,13 @@ void SceneMenu::onTouchEnded(Touch* touch) {
 
 void SceneMenu::onBackKey() {
     if (frozen || KovraGUI::STATE_DIALOG != 0) return;
-    // Cross-promotion exit state: wired in with the side strip.
-    KovraGUI::showDialog(this, KovraGUI::DIALOG_EXIT, true, false);
+    // The cache is asked only when it is the picture dialog's turn.
+    if (KovraCrossAdsDialog::shouldShowExitAds && KovraCrossAdsDialog::isExitAdsLoaded()) {
+        KovraCrossAdsDialog::shouldShowExitAds = false;
+        KovraGUI::showDialog(this, KovraGUI::DIALOG_EXIT_ADS, true, false);
+    } else {
+        KovraCrossAdsDialog::shouldShowExitAds = true;
+        KovraGUI::showDialog(this, KovraGUI::DIALOG_EXIT, true, false);
+    }
 }
 
