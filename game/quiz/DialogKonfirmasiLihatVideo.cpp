@@ -86,11 +86,6 @@ void DialogKonfirmasiLihatVideo::playOpening() {
     finishOpeningAfter(0.5f);
 }
 
-void DialogKonfirmasiLihatVideo::playClosing() {
-    onfreeze();
-    afterClosing();
-}
-
 void DialogKonfirmasiLihatVideo::afterClosing() {
     KovraScreen::afterClosing();
     // The effects go on: the touch sound of the press comes right after.
@@ -119,10 +114,8 @@ void DialogKonfirmasiLihatVideo::ButtonYaLihatVideoCallback(eng::Node*) {
 
 void DialogKonfirmasiLihatVideo::ButtonTidakCallback(eng::Node*) {
     if (frozen) return;
-    nextScene = 0;
     VideoVar::getItem = false;
-    playClosing();
-    playEffect("sfx/touch", false, false);
+    buttonPressed(0);
 }
 
 eng::MenuItem* DialogKonfirmasiLihatVideo::backButton() { return noButton; }

@@ -18,7 +18,6 @@ public:
 
     bool init() override;
     void playOpening() override;
-    void playClosing() override;
     void afterClosing() override;
 
     void ButtonYaLihatVideoCallback(eng::Node* sender);

@@ -73,11 +73,6 @@ void DialogVideoGagal::playOpening() {
     finishOpeningAfter(0.75f);
 }
 
-void DialogVideoGagal::playClosing() {
-    onfreeze();
-    afterClosing();
-}
-
 void DialogVideoGagal::afterClosing() {
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();

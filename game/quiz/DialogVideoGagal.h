@@ -17,7 +17,6 @@ public:
 
     bool init() override;
     void playOpening() override;
-    void playClosing() override;
     void afterClosing() override;
 
     void ButtonOKCallback(eng::Node* sender);

@@ -88,11 +88,6 @@ void DialogVideoSukses::playOpening() {
     runAction(act::sequence(act::delay(CLOSE_TIME), act::call([this] { playClosing(); })));
 }
 
-void DialogVideoSukses::playClosing() {
-    onfreeze();
-    afterClosing();
-}
-
 void DialogVideoSukses::afterClosing() {
     KovraScreen::afterClosing();
     KovraGUI::closeDialog(this);

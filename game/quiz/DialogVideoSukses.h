@@ -23,7 +23,6 @@ public:
 
     bool init() override;
     void playOpening() override;
-    void playClosing() override;
     void afterClosing() override;
 
     ~DialogVideoSukses() override = default;
