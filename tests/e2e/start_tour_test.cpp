@@ -84,10 +84,13 @@ protected:
     // data folder `data`; its trace. In real time, frames come sixty a
     // second by the wall clock as on a phone, so the unpacking worker keeps
     // its pace; otherwise as fast as the machine goes.
-    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false) {
+    // With `shotAt` the screenshot is taken at that time instead of at the end.
+    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false,
+                          double shotAt = 0) {
         const std::string script = dir_ / (name + ".txt");
         std::ostringstream s;
-        s << "wait " << seconds << "\nshot " << name << "\nquit\n";
+        if (shotAt > 0) s << "wait " << shotAt << "\nshot " << name << "\nwait " << seconds - shotAt << "\nquit\n";
+        else s << "wait " << seconds << "\nshot " << name << "\nquit\n";
         kvtest::writeFile(script, s.str());
         const std::string trace = dir_ / (name + ".jsonl");
         const std::string output = dir_ / (name + ".out");
@@ -117,11 +120,12 @@ protected:
         }
     }
 
-    static double opening(const std::vector<Line>& trace) {
+    static double replaced(const std::vector<Line>& trace, const std::string& layer) {
         for (const Line& l : trace)
-            if (l.ev == "scene" && l.op == "replace" && l.layer == "SceneOpening") return l.t;
+            if (l.ev == "scene" && l.op == "replace" && l.layer == layer) return l.t;
         return -1;
     }
+    static double opening(const std::vector<Line>& trace) { return replaced(trace, "SceneOpening"); }
 
     kvtest::TempDir dir_;
 };
@@ -146,13 +150,15 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
     ASSERT_GT(firstOpening, 0) << "the opening never came";
     std::vector<std::string> cues;
     for (const Line& l : first)
-        if (l.ev == "effect" && l.op == "play" && l.t > firstOpening)
+        if (l.ev == "effect" && l.op == "play" && l.t > firstOpening &&
+            (replaced(first, "SceneMenu") < 0 || l.t <= replaced(first, "SceneMenu")))
             cues.push_back(fs::path(l.path).stem().string());
     EXPECT_EQ(cues, (std::vector<std::string>{"ciut", "toing", "tobrel", "run", "ciut"}));
     EXPECT_TRUE(fs::exists(dir_ / "data/Resources/tpack/Pelvaroka-5.plist"));
 
-    // The same archive and version: no unpacking, the fade after the logo.
-    const std::vector<Line> next = run("next", "data", 15);
+    // The same archive and version: no unpacking, the fade after the logo;
+    // the opening's screen is taken at 9 s.
+    const std::vector<Line> next = run("next", "data", 15, false, 9);
     expectNothingMissing(next);
     const double nextOpening = opening(next);
     EXPECT_GT(nextOpening, 5.3 - 1.0 / 60);
@@ -166,6 +172,14 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
     }
     EXPECT_EQ(installs, 0u);
     EXPECT_EQ(opens, 1u);
+
+    // The menu fades in 5.5 s after the opening began and is there 0.25 s later.
+    const double menu = replaced(next, "SceneMenu");
+    EXPECT_NEAR(menu - nextOpening, 5.5, 1.0 / 60 + 1e-6);
+    size_t menuReports = 0;
+    for (const Line& l : next)
+        menuReports += l.ev == "java" && l.method == "logScreen" && l.json.find("\"SceneMenu\"") != std::string::npos;
+    EXPECT_EQ(menuReports, 1u);
 
     // The opening's screen: white, with the title's picture on it.
     eng::sdl::Image shot;
