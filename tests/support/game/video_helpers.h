@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+// For the sanitizer options every process that starts the VM needs.
 #include "../../java/jvm_fixture.h"
 #include "core/KovraGUI.h"
 #include "eng/java/java_side.h"
