@@ -50,14 +50,21 @@ protected:
         KovraCrossAds::adsVector.push_back({id, unit, "http://127.0.0.1:9/" + unit + ".png"});
     }
 
-    // A menu past its opening with the dialog the Back key opens, past its own opening.
-    template <class D> D* openWithBack() {
+    // A menu past its opening with the dialog the Back key opens (of class
+    // D, or null), past the dialog's own opening unless asked otherwise.
+    template <class D = ExitDialogBase> D* openWithBack(bool pastOpening = true) {
         if (!menu()) openMenu();
         h().seconds(1.1);
         h().back();
         D* d = dialog<D>();
-        if (d) h().seconds(0.55);
+        if (d && pastOpening) h().seconds(0.55);
         return d;
+    }
+    // The same on a new screen, the picture dialog's turn or not.
+    ExitDialogBase* freshDialog(bool adsTurn, bool pastOpening) {
+        prepare();
+        KovraCrossAdsDialog::shouldShowExitAds = adsTurn;
+        return openWithBack(pastOpening);
     }
 
     std::vector<std::string> urls(const std::string& ev, const std::string& part) const {
@@ -97,12 +104,7 @@ TEST_F(ExitDialogs, BackTakesTurnsWhileThePictureIsCached) {
 TEST_F(ExitDialogs, NothingAnswersDuringTheHalfSecondOpening) {
     cachePicture(400, 300);
     for (const bool ads : {false, true}) {
-        prepare();
-        KovraCrossAdsDialog::shouldShowExitAds = ads;
-        openMenu();
-        h().seconds(1.1);
-        h().back();
-        ExitDialogBase* d = dialog<ExitDialogBase>();
+        ExitDialogBase* d = freshDialog(ads, false);
         ASSERT_NE(d, nullptr);
         std::vector<eng::Node*> buttons = {d->closeButton, d->exitButton};
         if (auto* plain = dynamic_cast<DialogExit*>(d)) buttons.push_back(plain->reviewButton);
@@ -144,12 +146,9 @@ TEST_F(ExitDialogs, ReviewAsksForTheRatingEachTimeAndStaysOpen) {
 TEST_F(ExitDialogs, ExitLeavesForTheGoodbyeWithNothingRemembered) {
     cachePicture(400, 300);
     for (const bool ads : {false, true}) {
-        prepare();
-        KovraCrossAdsDialog::shouldShowExitAds = ads;
-        openMenu();
-        ExitDialogBase* d = ads ? static_cast<ExitDialogBase*>(openWithBack<DialogExitAds>())
-                                : static_cast<ExitDialogBase*>(openWithBack<DialogExit>());
+        ExitDialogBase* d = freshDialog(ads, true);
         ASSERT_NE(d, nullptr) << ads;
+        EXPECT_EQ(dynamic_cast<DialogExitAds*>(d) != nullptr, ads);
         tapNode(d->exitButton);
         EXPECT_EQ(d->nextScene, ExitDialogBase::LEAVE_GAME);
         EXPECT_EQ(KovraGUI::STATE_DIALOG, 0) << ads;
