@@ -1,13 +1,34 @@
 #include "ads/KovraVideoAdsListener.h"
 
-#include "eng/log.h"
+#include "core/KovraDB.h"
+#include "eng/actions.h"
+#include "eng/director.h"
+#include "eng/scene.h"
+#include "menus/SceneMenu.h"
 
-// The reward and the menu's answer to it come with the main menu; until
-// then a report is only noted.
+namespace {
+
+constexpr float kMenuDelay = 0.15f;
+
+// The menu's answer comes a moment later as an action of the menu layer, so
+// it is dropped with the layer when the menu goes away meanwhile. Any other
+// running screen shows nothing.
+void tellMenu(bool ok) {
+    eng::Scene* running = eng::Director::instance().getRunningScene();
+    if (!running) return;
+    SceneMenu* menu = running->getChildByTag<SceneMenu>(1);
+    if (!menu) return;
+    menu->runAction(
+        eng::act::sequence(eng::act::delay(kMenuDelay), eng::act::call([menu, ok] { menu->getXpListener(ok); })));
+}
+
+} // namespace
+
+// Every report counts, whichever network sent it: the point is paid first,
+// whatever screen runs.
 void KovraVideoAdsListener::onVideoSuccess() {
-    eng::log("KovraVideoAdsListener::onVideoSuccess: not handled yet, there is no main menu");
+    KovraDB::incrementUserXP(1);
+    tellMenu(true);
 }
 
-void KovraVideoAdsListener::onVideoCanceled() {
-    eng::log("KovraVideoAdsListener::onVideoCanceled: not handled yet, there is no main menu");
-}
+void KovraVideoAdsListener::onVideoCanceled() { tellMenu(false); }

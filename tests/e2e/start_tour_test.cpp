@@ -4,79 +4,22 @@
 // Every picture, pack, skeleton, font and sound the start asks for exists.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "eng/sdl/image.h"
+#include "runner_trace.h"
 #include "temp_dir.h"
-#include "trace_lines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kvtest::Line;
 
-const std::string kRunner = std::string(KV_BINARY_DIR) + "/tobrel-sawerna";
-const std::string kAssets = std::string(KV_BINARY_DIR) + "/assets/";
-const std::string kKey = "5e0b9a2d7f4c8e61b3d05a9f2c7e4b18";
-
-using Line = kvtest::TraceLine;
-
-class StartTour : public ::testing::Test {
+class StartTour : public kvtest::RunnerTour {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(kRunner)) << "build the runner first: " << kRunner;
-        ASSERT_TRUE(fs::exists(kAssets + "internal/data/kovra.app")) << "build the 'content' target first";
-    }
-
-    // One headless run of the game for `seconds` of game time on the tour's
-    // data folder `data`; its trace. In real time, frames come sixty a
-    // second by the wall clock as on a phone, so the unpacking worker keeps
-    // its pace; otherwise as fast as the machine goes.
-    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false) {
-        const std::string script = dir_ / (name + ".txt");
-        std::ostringstream s;
-        s << "wait " << seconds << "\nshot " << name << "\nquit\n";
-        kvtest::writeFile(script, s.str());
-        const std::string trace = dir_ / (name + ".jsonl");
-        const std::string output = dir_ / (name + ".out");
-        std::string cmd = "'" + kRunner + "' --seed 7 --size 1366x768 --data '" + (dir_ / data) + "' --script '" +
-                          script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") + "'";
-        cmd += realtime ? " --headless --realtime" : " --headless";
-        int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
-        return kvtest::readTraceLines(trace);
-    }
-
-    // The checks every start passes: nothing missing, every sound file
-    // there, no trace line carrying the content key.
-    void expectNothingMissing(const std::vector<Line>& trace) const {
-        for (const Line& l : trace) {
-            if (l.ev == "log") {
-                EXPECT_FALSE(kvtest::reportsMissing(l.text)) << l.json;
-            }
-            if (l.ev == "java") {
-                EXPECT_FALSE(l.missing) << l.json;
-            }
-            if (l.ev == "effect" && (l.op == "play" || l.op == "preload")) {
-                const std::string file = !l.path.empty() && l.path[0] == '/' ? l.path : kAssets + l.path;
-                EXPECT_TRUE(fs::exists(file)) << l.json;
-            }
-            EXPECT_EQ(l.json.find(kKey), std::string::npos) << l.json;
-        }
-    }
-
-    static double opening(const std::vector<Line>& trace) {
-        for (const Line& l : trace)
-            if (l.ev == "scene" && l.op == "replace" && l.layer == "SceneOpening") return l.t;
-        return -1;
-    }
-
-    kvtest::TempDir dir_;
+    static double opening(const std::vector<Line>& trace) { return replaced(trace, "SceneOpening"); }
 };
 
 // The first 15 s of a first start as the headless runner plays them in
@@ -99,13 +42,15 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
     ASSERT_GT(firstOpening, 0) << "the opening never came";
     std::vector<std::string> cues;
     for (const Line& l : first)
-        if (l.ev == "effect" && l.op == "play" && l.t > firstOpening)
+        if (l.ev == "effect" && l.op == "play" && l.t > firstOpening &&
+            (replaced(first, "SceneMenu") < 0 || l.t <= replaced(first, "SceneMenu")))
             cues.push_back(fs::path(l.path).stem().string());
     EXPECT_EQ(cues, (std::vector<std::string>{"ciut", "toing", "tobrel", "run", "ciut"}));
     EXPECT_TRUE(fs::exists(dir_ / "data/Resources/tpack/Pelvaroka-5.plist"));
 
-    // The same archive and version: no unpacking, the fade after the logo.
-    const std::vector<Line> next = run("next", "data", 15);
+    // The same archive and version: no unpacking, the fade after the logo;
+    // the opening's screen is taken at 9 s.
+    const std::vector<Line> next = run("next", "data", 15, false, 9);
     expectNothingMissing(next);
     const double nextOpening = opening(next);
     EXPECT_GT(nextOpening, 5.3 - 1.0 / 60);
@@ -119,6 +64,14 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
     }
     EXPECT_EQ(installs, 0u);
     EXPECT_EQ(opens, 1u);
+
+    // The menu fades in 5.5 s after the opening began and is there 0.25 s later.
+    const double menu = replaced(next, "SceneMenu");
+    EXPECT_NEAR(menu - nextOpening, 5.5, 1.0 / 60 + 1e-6);
+    size_t menuReports = 0;
+    for (const Line& l : next)
+        menuReports += l.ev == "java" && l.method == "logScreen" && l.json.find("\"SceneMenu\"") != std::string::npos;
+    EXPECT_EQ(menuReports, 1u);
 
     // The opening's screen: white, with the title's picture on it.
     eng::sdl::Image shot;

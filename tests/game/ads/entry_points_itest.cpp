@@ -13,6 +13,7 @@
 #include "ads/CreativeWrapperListener.h"
 #include "ads/JavaBridge.h"
 #include "ads/KovraAds.h"
+#include "core/KovraDB.h"
 #include "ads_fixture.h"
 #include "bridge_table.h"
 #include "eng/main_queue.h"
@@ -144,18 +145,20 @@ TEST_F(EntryPoints, InterstitialReportsDoNothing) {
     EXPECT_FALSE(KovraAds::_allowBanner);
 }
 
-TEST_F(EntryPoints, VideoReportsAreHandedOverAndNoted) {
+// No menu runs here: a success pays its point at the next frame, on the
+// main thread; a cancel pays nothing.
+TEST_F(EntryPoints, VideoReportsAreHandedOverToTheMainThread) {
     const std::vector<std::string> classes = {"AdMobRewardedVideoWrapper", "VmaxRewardedVideoWrapper",
                                               "UnityAdsWrapper", "InmobiRewardedAdsWrapper"};
     for (const std::string& cls : classes) {
         for (const char* method : {"onVideoSuccess", "onVideoCanceled"}) {
             SCOPED_TRACE(cls + "." + method);
-            eng::Journal::instance().clear();
+            const int before = KovraDB::getUserXP();
             report(kvtest::kLib + cls, method);
-            EXPECT_TRUE(logLines().empty());
+            EXPECT_EQ(eng::MainQueue::pending(), 1u);
+            EXPECT_EQ(KovraDB::getUserXP(), before) << "nothing may happen on the Java thread";
             h_.frames(1);
-            EXPECT_EQ(logLines(), std::vector<std::string>{"KovraVideoAdsListener::" + std::string(method) +
-                                                           ": not handled yet, there is no main menu"});
+            EXPECT_EQ(KovraDB::getUserXP(), before + (std::string(method) == "onVideoSuccess" ? 1 : 0));
         }
     }
 }

@@ -4,45 +4,25 @@
 // made in the parents' area holds in the next run.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/KovraScenes.h"
-#include "temp_dir.h"
-#include "trace_lines.h"
+#include "runner_trace.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using kvtest::Line;
 
-const std::string kRunner = std::string(KV_BINARY_DIR) + "/tobrel-sawerna";
-const std::string kAssets = std::string(KV_BINARY_DIR) + "/assets/";
-
-using Line = kvtest::TraceLine;
-
-class ParentsTour : public ::testing::Test {
+class ParentsTour : public kvtest::RunnerTour {
 protected:
     void SetUp() override {
         if (!KovraScenes::hasScene("SceneMenu")) GTEST_SKIP() << "the main menu is not part of the game yet";
-        ASSERT_TRUE(fs::exists(kRunner)) << "build the runner first: " << kRunner;
-        ASSERT_TRUE(fs::exists(kAssets + "internal/data/kovra.app")) << "build the 'content' target first";
+        RunnerTour::SetUp();
     }
 
     std::vector<Line> run(const std::string& name, const std::string& script, bool realtime = false) {
-        const std::string file = dir_ / (name + ".txt");
-        kvtest::writeFile(file, script);
-        const std::string trace = dir_ / (name + ".jsonl");
-        const std::string output = dir_ / (name + ".out");
-        std::string cmd = "'" + kRunner + "' --seed 7 --size 1366x768 --data '" + (dir_ / "data") + "' --script '" +
-                          file + "' --trace '" + trace + "' --headless";
-        if (realtime) cmd += " --realtime";
-        const int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
-        return kvtest::readTraceLines(trace);
+        return runScript(name, "data", script, realtime);
     }
 
     static std::vector<std::string> switches(const std::vector<Line>& trace) {
@@ -51,20 +31,6 @@ protected:
             if (l.ev == "scene" && l.op == "replace") out.push_back(l.layer + " " + l.transition);
         return out;
     }
-
-    static void expectNothingMissing(const std::vector<Line>& trace) {
-        for (const Line& l : trace) {
-            if (l.ev == "log") {
-                EXPECT_FALSE(kvtest::reportsMissing(l.text)) << l.json;
-                EXPECT_EQ(l.text.find("not built yet"), std::string::npos) << l.json;
-            }
-            if (l.ev == "java") {
-                EXPECT_FALSE(l.missing) << l.json;
-            }
-        }
-    }
-
-    kvtest::TempDir dir_;
 };
 
 TEST_F(ParentsTour, FromTheMenuToEveryParentsAndWebPage) {

@@ -9,6 +9,7 @@
 
 #include "core/GlobalVar.h"
 #include "core/KovraRes.h"
+#include "core/KovraUserData.h"
 #include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/files.h"
@@ -36,6 +37,7 @@ protected:
         ASSERT_TRUE(eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist"))
             << "the content pack is missing; build the 'content' target first";
         KovraRes::loadTexturePack("Pelvaroka-0");
+        KovraUserData::init();   // the menu after the opening reads the stored points
         GlobalVar::winSize = {1024, 768};
         GlobalVar::relativeSize = {0, 0};
         h_.run(SceneOpening::scene());
@@ -43,11 +45,11 @@ protected:
     }
     void TearDown() override { eng::Settings::close(); }
 
-    // (sound name, game time) of every effect started.
+    // (sound name, game time) of every effect started before the menu's.
     std::vector<std::pair<std::string, double>> cues() const {
         std::vector<std::pair<std::string, double>> out;
         for (const eng::Record& r : h_.journal("effect")) {
-            if (r.str("op") != "play") continue;
+            if (r.str("op") != "play" || r.t > 5.5) continue;
             std::string path = r.str("path");
             path = path.substr(KovraRes::respath.size());
             out.emplace_back(path.substr(0, path.size() - 4), r.t);
@@ -122,13 +124,15 @@ TEST_F(Opening, ClosesAt5Point5SecondsWhateverTheChildDoes) {
     const auto stopAll = std::find_if(stops.begin(), stops.end(), [](const eng::Record& r) { return r.str("op") == "stop-all"; });
     ASSERT_NE(stopAll, stops.end());
     EXPECT_NEAR(stopAll->t, 5.5, kFrame + 1e-6);
-    // Until the menu exists the opening stays, saying why once.
-    const auto lines = h_.logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("SceneMenu is not built yet") != std::string::npos; }),
-              1);
-    EXPECT_EQ(h_.count("scene"), 0u);
-    EXPECT_EQ(h_.scene()->mainLayer()->className(), "SceneOpening");
+    // Then the fade to the main menu, which runs once the fade is over.
+    const eng::Record fade = h_.last("scene");
+    EXPECT_EQ(fade.str("op"), "replace");
+    EXPECT_EQ(fade.str("layer"), "SceneMenu");
+    EXPECT_EQ(fade.str("transition"), "fade");
+    EXPECT_NEAR(fade.num("duration"), 0.25, 1e-6);
+    EXPECT_NEAR(fade.t, 5.5, kFrame + 1e-6);
+    h_.seconds(0.2);   // to 5.8 s
+    EXPECT_EQ(h_.scene()->mainLayer()->className(), "SceneMenu");
 }
 
 } // namespace

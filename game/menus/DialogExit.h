@@ -1,0 +1,23 @@
+#pragma once
+// The plain exit question over the main menu: the title, the exit text,
+// Review (the store's rating page; the dialog stays), Close and Exit.
+#include "menus/ExitDialogBase.h"
+
+class DialogExit : public ExitDialogBase {
+public:
+    static eng::Scene* scene();   // by the screen convention; the game opens it by id
+
+    bool init() override;
+    void playOpening() override;
+
+    void ButtonReviewCallback(eng::Node* sender);
+
+    eng::Sprite* exitText = nullptr;
+    eng::ImageMenuItem* reviewButton = nullptr;
+
+    ~DialogExit() override = default;
+
+protected:
+    DialogExit() = default;
+    friend class KovraScreen;   // its factories make the layer
+};

@@ -1,0 +1,68 @@
+// A first start played by the headless runner through the main menu to the
+// exit: the title and a character tapped, a button whose screen is not part
+// of the game yet, the exit dialog, and the good-bye, after which the
+// runner ends by itself with status 0 long before its script would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runner_trace.h"
+
+namespace {
+
+using kvtest::Line;
+
+class MenuTour : public kvtest::RunnerTour {};
+
+double firstPlay(const std::vector<Line>& trace, const std::string& sound) {
+    for (const Line& l : trace)
+        if (l.ev == "effect" && l.op == "play" && l.path.find(sound + ".ogg") != std::string::npos) return l.t;
+    return -1;
+}
+
+TEST_F(MenuTour, FromAFirstStartThroughTheMenuToTheRunnersOwnEnd) {
+    // 1366 x 768: the title lands at (683, 591), Play at (780, 235), the
+    // girl at (980, 238 + her height); the plain exit dialog's Exit sits at (123, 714).
+    const std::string script =
+        "wait 22\n"
+        "tap 683 591\n"
+        "wait 0.5\n"
+        "tap 780 235\n"
+        "wait 0.5\n"
+        "back\n"
+        "wait 1\n"
+        "shot exit-dialog\n"
+        "tap 123 714\n"
+        "wait 30\n";
+    std::vector<Line> trace = runScript("menu", "data", script, true);
+    // The splash preloads only the two menu characters: the good-bye's is
+    // read from its files, which the line tells (it is found, not missing).
+    const auto byeRead = std::remove_if(trace.begin(), trace.end(), [](const Line& l) {
+        return l.ev == "log" && l.text.find("spine/bye created without preload") != std::string::npos;
+    });
+    EXPECT_EQ(trace.end() - byeRead, 1);
+    trace.erase(byeRead, trace.end());
+    expectNothingMissing(trace);
+
+    const double menu = replaced(trace, "SceneMenu");
+    ASSERT_GT(menu, 0) << "the menu never came";
+    EXPECT_LT(menu, 22) << "the script's taps came before the menu";
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const Line& l) { return l.ev == "log" && l.text == "ScenePilihBermain is not built yet"; }),
+              1);
+
+    const double bye = replaced(trace, "SceneBye");
+    ASSERT_GT(bye, 22) << "Exit did not lead to the good-bye";
+    // The good-bye runs from the start of its fade: the voice at 0.3 s, the end at 2.0 s.
+    const double voice = firstPlay(trace, "sfx/bye");
+    EXPECT_NEAR(voice - bye, 0.3, 1.0 / 60 + 1e-6);
+    double audioEnd = -1;
+    for (const Line& l : trace)
+        if (l.ev == "audio" && l.op == "end") audioEnd = l.t;
+    EXPECT_NEAR(audioEnd - bye, 2.0, 1.0 / 60 + 1e-6);
+    EXPECT_LT(trace.back().t, audioEnd + 0.1) << "the runner went on after the end";
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// The two exit dialogs over the main menu: which one the Back key opens,
+// their opening lock, Review, Close, Exit to the good-bye, and the
+// promotion picture's fit, impression and click.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ads/KovraCrossAds.h"
+#include "ads/KovraCrossAdsDialog.h"
+#include "core/GlobalVar.h"
+#include "core/KovraGUI.h"
+#include "eng/application.h"
+#include "eng/config.h"
+#include "eng/menu_item.h"
+#include "eng/sprite.h"
+#include "game/menu_helpers.h"
+#include "menus/DialogExit.h"
+#include "eng/skel/skeleton_node.h"
+#include "menus/DialogExitAds.h"
+#include "png_bytes.h"
+#include "temp_dir.h"
+
+namespace {
+
+class ExitDialogs : public kvtest::MenuFixture {
+protected:
+    struct App : eng::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    };
+
+    void SetUp() override {
+        MenuFixture::SetUp();
+        eng::Config::set("cross.server", "http://127.0.0.1:9");
+        KovraCrossAds::adsVector.clear();
+        KovraCrossAds::_packageName = "com.example.game";
+        KovraCrossAdsDialog::shouldShowExitAds = true;
+    }
+    void TearDown() override {
+        KovraCrossAds::adsVector.clear();
+        MenuFixture::TearDown();
+    }
+
+    // The exit unit's picture in the cross-promotion cache, listed with `id`.
+    void cachePicture(int w, int h, int id = 17, const std::string& unit = "exit_ads_id") {
+        const std::string path = KovraCrossAds::picturePath(unit);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(kvtest::writeFile(path, kvtest::greyPng(w, h)));
+        KovraCrossAds::adsVector.push_back({id, unit, "http://127.0.0.1:9/" + unit + ".png"});
+    }
+
+    // A menu past its opening with the dialog the Back key opens (of class
+    // D, or null), past the dialog's own opening unless asked otherwise.
+    template <class D = ExitDialogBase> D* openWithBack(bool pastOpening = true) {
+        if (!menu()) openMenu();
+        h().seconds(1.1);
+        h().back();
+        D* d = dialog<D>();
+        if (d && pastOpening) h().seconds(0.55);
+        return d;
+    }
+    // The same on a new screen, the picture dialog's turn or not.
+    ExitDialogBase* freshDialog(bool adsTurn, bool pastOpening) {
+        prepare();
+        KovraCrossAdsDialog::shouldShowExitAds = adsTurn;
+        return openWithBack(pastOpening);
+    }
+
+    std::vector<std::string> urls(const std::string& ev, const std::string& part) const {
+        std::vector<std::string> out;
+        for (const eng::Record& r : h().journal(ev))
+            if (r.str("url").find(part) != std::string::npos) out.push_back(r.str("url"));
+        return out;
+    }
+
+    App app_;
+};
+
+// The plain dialog every time without the picture; with it the two take
+// turns, the picture dialog first.
+TEST_F(ExitDialogs, BackTakesTurnsWhileThePictureIsCached) {
+    openMenu();
+    h().seconds(1.1);
+    std::vector<int> opened;
+    auto backAndClose = [&] {
+        h().back();
+        opened.push_back(KovraGUI::STATE_DIALOG);
+        h().seconds(0.55);
+        h().back();   // the dialog's Close; the menu must not act on the same release
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, opened.back()) << "still closing";
+        h().seconds(0.2);
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
+    };
+    backAndClose();
+    backAndClose();
+    cachePicture(400, 300);
+    backAndClose();
+    backAndClose();
+    backAndClose();
+    EXPECT_EQ(opened, (std::vector<int>{1, 1, 2, 1, 2}));
+}
+
+TEST_F(ExitDialogs, NothingAnswersDuringTheHalfSecondOpening) {
+    cachePicture(400, 300);
+    for (const bool ads : {false, true}) {
+        ExitDialogBase* d = freshDialog(ads, false);
+        ASSERT_NE(d, nullptr);
+        std::vector<eng::Node*> buttons = {d->closeButton, d->exitButton};
+        if (auto* plain = dynamic_cast<DialogExit*>(d)) buttons.push_back(plain->reviewButton);
+        if (auto* withAds = dynamic_cast<DialogExitAds*>(d)) buttons.push_back(withAds->installButton);
+        for (int i = 0; i < 4; ++i) {
+            for (eng::Node* b : buttons) tapNode(b);
+            h().back();
+            h().seconds(0.1);
+        }
+        EXPECT_TRUE(timesOf("sfx/touch").empty()) << ads;
+        EXPECT_EQ(KovraGUI::_currDialog, d) << ads;
+        EXPECT_TRUE(javaCalls("showRate").empty());
+        EXPECT_TRUE(h().journal("browser").empty());
+        h().seconds(0.15);
+        h().back();
+        EXPECT_EQ(timesOf("sfx/touch").size(), 1u) << "Back acts as Close once open";
+    }
+}
+
+TEST_F(ExitDialogs, ReviewAsksForTheRatingEachTimeAndStaysOpen) {
+    DialogExit* d = openWithBack<DialogExit>();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        tapNode(d->reviewButton);
+        h().frames(2);
+    }
+    EXPECT_EQ(timesOf("sfx/touch").size(), 3u);
+    EXPECT_EQ(javaCalls("showRate").size(), 3u);
+    const auto events = javaCalls("logEvent");
+    ASSERT_EQ(events.size(), 3u);
+    for (const eng::Record& e : events) EXPECT_EQ(args(e), (std::vector<std::string>{"Button", "Rate"}));
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_EXIT);
+    EXPECT_EQ(KovraGUI::_currDialog, d);
+    EXPECT_FALSE(d->frozen);
+}
+
+// Exit forgets the dialog at once (it goes with the menu scene), stops the
+// effects, and fades to the good-bye with the touch sound heard in the fade.
+TEST_F(ExitDialogs, ExitLeavesForTheGoodbyeWithNothingRemembered) {
+    cachePicture(400, 300);
+    for (const bool ads : {false, true}) {
+        ExitDialogBase* d = freshDialog(ads, true);
+        ASSERT_NE(d, nullptr) << ads;
+        EXPECT_EQ(dynamic_cast<DialogExitAds*>(d) != nullptr, ads);
+        tapNode(d->exitButton);
+        EXPECT_EQ(d->nextScene, ExitDialogBase::LEAVE_GAME);
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, 0) << ads;
+        EXPECT_EQ(KovraGUI::_currDialog, nullptr) << ads;
+        const auto effects = h().journal("effect");
+        ASSERT_GE(effects.size(), 2u);
+        EXPECT_EQ(effects[effects.size() - 2].str("op"), "stop-all");
+        EXPECT_NE(effects.back().str("path").find("sfx/touch"), std::string::npos);
+        h().frames(1);
+        const eng::Record fade = h().last("scene");
+        EXPECT_EQ(fade.str("layer"), "SceneBye") << ads;
+        EXPECT_EQ(fade.str("transition"), "fade");
+        EXPECT_NEAR(fade.num("duration"), 0.25, 1e-6);
+        h().seconds(0.3);   // the menu and its dialog are gone
+        EXPECT_EQ(layerClass(), "SceneBye");
+    }
+}
+
+TEST_F(ExitDialogs, CloseGivesTheMenuBack) {
+    DialogExit* d = openWithBack<DialogExit>();
+    ASSERT_NE(d, nullptr);
+    tapNode(d->closeButton);
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_EXIT) << "locked while it fades";
+    h().seconds(0.2);
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
+    EXPECT_EQ(layerClass(), "SceneMenu");
+    tapNode(menu()->girlSkeleton);
+    EXPECT_EQ(timesOf("sfx/chara_cewek").size(), 1u);
+}
+
+// Both sides too large: the larger overflow in pixels decides, even when the
+// other side stays too large; the settle scale never reaches zero.
+TEST_F(ExitDialogs, PictureFitAndSettleScale) {
+    struct Row {
+        float w, h, f;
+    };
+    const Row rows[] = {
+        {1200, 500, 595.0f / 1200}, {1000, 700, 0.595f},     {400, 300, 1.0f},   {595, 336, 1.0f},
+        {700, 300, 595.0f / 700},   {500, 420, 336.0f / 420}, {695, 436, 336.0f / 436},   // a tie: the height
+        {0, 0, 1.0f},
+    };
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(DialogExitAds::fitFactor(r.w, r.h), r.f) << r.w << "x" << r.h;
+    EXPECT_FLOAT_EQ(DialogExitAds::settleScale(1.0f), 0.95f);
+    EXPECT_FLOAT_EQ(DialogExitAds::settleScale(0.5f), 0.45f);
+    EXPECT_FLOAT_EQ(DialogExitAds::settleScale(0.05f), 0.05f);
+    EXPECT_FLOAT_EQ(DialogExitAds::settleScale(0.03f), 0.03f);
+}
+
+TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
+    cachePicture(1200, 500, 17);
+    openMenu();
+    h().seconds(1.1);
+    h().back();
+    DialogExitAds* d = dialog<DialogExitAds>();
+    ASSERT_NE(d, nullptr);
+    const float f = 595.0f / 1200;
+    ASSERT_NE(d->picture, nullptr);
+    EXPECT_NEAR(d->picture->getScale(), f + f / 3.5f, 1e-5);
+    EXPECT_EQ(d->picture->getName(), "exit_ads_id");
+    EXPECT_EQ(d->installButton->getName(), "exit_ads_id");
+    EXPECT_EQ(urls("http", "/cross/v2/ads_view/17/com.example.game/android").size(), 1u) << "one impression";
+    h().seconds(0.55);
+    EXPECT_NEAR(d->picture->getScale(), f - 0.05f, 1e-4);
+
+    tapNode(d->picture);
+    tapNode(d->installButton);
+    EXPECT_EQ(urls("browser", "/cross/v2/ads_click/17/com.example.game/android").size(), 2u);
+    EXPECT_EQ(timesOf("sfx/touch").size(), 2u);
+    EXPECT_EQ(KovraGUI::_currDialog, d) << "it stays open";
+    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+}
+
+TEST_F(ExitDialogs, EnglishShowsAndOpensTheEnglishUnit) {
+    GlobalVar::language = 1;
+    cachePicture(400, 300, 23, "exit_ads_en");
+    DialogExitAds* d = openWithBack<DialogExitAds>();
+    GlobalVar::language = 0;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->installButton->getName(), "exit_ads_en");
+    EXPECT_EQ(urls("http", "/ads_view/23/").size(), 1u);
+    tapNode(d->installButton);
+    EXPECT_EQ(urls("browser", "/ads_click/23/").size(), 1u);
+}
+
+} // namespace

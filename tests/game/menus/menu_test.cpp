@@ -1,0 +1,292 @@
+// The main menu: what its creation sends and shows, the layout, the
+// one-second opening lock, the four buttons, the title's voices drawn from
+// the shared random engine, the characters' lock and the star panel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/GlobalVar.h"
+#include "core/KovraDB.h"
+#include "core/KovraGUI.h"
+#include "core/KovraScenes.h"
+#include "eng/label.h"
+#include "eng/menu_item.h"
+#include "eng/random.h"
+#include "eng/skel/skeleton_node.h"
+#include "eng/sprite.h"
+#include "game/menu_helpers.h"
+#include "menus/DialogExit.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kNear = kFrame + 1e-6;
+
+class MainMenu : public kvtest::MenuFixture {};
+
+TEST_F(MainMenu, CreationReportsHidesTheBannerAndShowsTheStoredPoints) {
+    KovraDB::incrementUserXP(41);
+    SceneMenu* m = openMenu();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->xpLabel->getText(), "41");
+
+    const auto screens = javaCalls(created, "logScreen");
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(args(screens[0]), std::vector<std::string>{"SceneMenu"});
+    EXPECT_EQ(javaCalls(created, "hideBanner").size(), 1u);
+    // The process's first interstitial request shows nothing and asks nothing.
+    EXPECT_TRUE(javaCalls(created, "isInterstitialReady").empty());
+    EXPECT_TRUE(javaCalls(created, "showInterstitialAds").empty());
+
+    openMenu();
+    EXPECT_EQ(javaCalls(created, "isInterstitialReady").size(), 1u) << "a later menu asks for an interstitial";
+}
+
+// On a 1366-wide window the box starts at 171 and the right edge is 342 further.
+TEST_F(MainMenu, NodesStartAndLandWhereTheLayoutSays) {
+    prepare({1366, 768});
+    SceneMenu* m = openMenu();
+    struct Place {
+        const char* what;
+        eng::Node* node;
+        eng::Vec2 start, landed;
+    };
+    const Place places[] = {
+        {"background", m->background, {683, 384}, {683, 384}},
+        {"star panel", m->xpPanel, {1405, 711}, {1305, 711}},
+        {"title", m->titleSprite, {683, 791}, {683, 591}},
+        {"girl", m->girlSkeleton, {980, 38}, {980, 238}},
+        {"boy", m->boySkeleton, {386, 38}, {386, 238}},
+        {"play", m->playButton, {680, 235}, {780, 235}},
+        {"learn", m->learnButton, {686, 235}, {586, 235}},
+        {"parents", m->parentsButton, {1399, 516}, {1299, 516}},
+        {"store", m->storeButton, {1299, 706}, {1299, 606}},
+    };
+    for (const Place& p : places) {
+        EXPECT_NEAR(p.node->getPosition().x, p.start.x, 0.01) << p.what;
+        EXPECT_NEAR(p.node->getPosition().y, p.start.y, 0.01) << p.what;
+    }
+    EXPECT_FALSE(m->girlSkeleton->isVisible());
+    EXPECT_EQ(m->girlSkeleton->getName(), "sfx/chara_cewek");
+    EXPECT_EQ(m->boySkeleton->getName(), "sfx/chara_cowok");
+    EXPECT_EQ(m->girlSkeleton->currentAnimation(0), "Idle");
+    EXPECT_EQ(m->storeButton->getScale(), 0.0f);
+    EXPECT_EQ(m->playButton->getOpacity(), 0);
+
+    h().seconds(1.1);
+    for (const Place& p : places) {
+        EXPECT_NEAR(p.node->getPosition().x, p.landed.x, 0.5) << p.what;
+        EXPECT_NEAR(p.node->getPosition().y, p.landed.y, 0.5) << p.what;
+    }
+    EXPECT_TRUE(m->girlSkeleton->isVisible());
+    EXPECT_EQ(m->playButton->getOpacity(), 255);
+    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+}
+
+TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
+    SceneMenu* m = openMenu();
+    for (double at : {0.3, 0.6, 0.95}) {
+        h().seconds(at - h().time());
+        for (eng::Node* n : {static_cast<eng::Node*>(m->playButton), static_cast<eng::Node*>(m->parentsButton),
+                             static_cast<eng::Node*>(m->girlSkeleton), static_cast<eng::Node*>(m->xpPanel)})
+            tapNode(n);
+        h().back();
+    }
+    EXPECT_TRUE(timesOf("sfx/touch").empty());
+    EXPECT_TRUE(timesOf("sfx/chara_cewek").empty());
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
+    EXPECT_EQ(m->nextScene, 0);
+    EXPECT_EQ(linesWith("not built yet"), 0u);
+
+    h().seconds(0.1);   // past 1.0 s
+    h().back();
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_EXIT);
+}
+
+// The targets are not part of the game yet: a press says so, switches
+// nothing, and the menu answers the next press.
+TEST_F(MainMenu, AButtonWhoseTargetIsNotBuiltLeavesTheMenuUsable) {
+    SceneMenu* m = openMenu();
+    h().seconds(1.1);
+    const std::pair<eng::MenuItem*, const char*> presses[] = {
+        {m->playButton, "ScenePilihBermain"},
+        {m->learnButton, "ScenePilihBelajar"},
+        {m->parentsButton, "SceneKhususOrangTua"},
+        {m->storeButton, "SceneTokoKovra"},
+        {m->playButton, "ScenePilihBermain"},
+    };
+    std::map<std::string, size_t> said;
+    for (const auto& [button, target] : presses) {
+        tapNode(button);
+        h().frames(1);
+        EXPECT_EQ(linesWith(std::string(target) + " is not built yet"), ++said[target]) << target;
+        EXPECT_FALSE(m->frozen) << target;
+    }
+    EXPECT_EQ(timesOf("sfx/touch").size(), 5u);
+    EXPECT_EQ(h().count("scene"), 0u);
+    // The pending title and character steps were not cancelled by the press.
+    h().seconds(12);
+    EXPECT_EQ(timesOf("sfx/chara_cewek").size(), 1u);
+    EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE);
+}
+
+// With the target scenes there (the menu itself stands in for each name in
+// this process only), a press fades to it with its code.
+TEST_F(MainMenu, EachButtonFadesToItsTargetWithItsCode) {
+    struct Row {
+        eng::ImageMenuItem* SceneMenu::*button;
+        const char* target;
+        int code;
+    };
+    const Row rows[] = {
+        {&SceneMenu::playButton, "ScenePilihBermain", 2},
+        {&SceneMenu::learnButton, "ScenePilihBelajar", 1},
+        {&SceneMenu::parentsButton, "SceneKhususOrangTua", -1},
+        {&SceneMenu::storeButton, "SceneTokoKovra", 101},
+    };
+    for (const Row& row : rows) KovraScenes::registerScene(row.target, [] { return SceneMenu::scene(); });
+    for (const Row& row : rows) {
+        prepare();
+        SceneMenu* m = openMenu();
+        h().seconds(1.1);
+        eng::Node* button = m->*row.button;
+        tapNode(button);
+        h().frames(1);
+        EXPECT_EQ(m->nextScene, row.code) << row.target;
+        EXPECT_TRUE(m->frozen) << row.target;
+        const eng::Record fade = h().last("scene");
+        EXPECT_EQ(fade.str("transition"), "fade") << row.target;
+        EXPECT_NEAR(fade.num("duration"), 0.25, 1e-6) << row.target;
+        // Effects stop first; the touch sound comes after and is heard in the fade.
+        const auto effects = h().journal("effect");
+        auto stop = std::find_if(effects.begin(), effects.end(), [](const eng::Record& r) { return r.str("op") == "stop-all"; });
+        ASSERT_NE(stop, effects.end());
+        auto touch = std::find_if(stop, effects.end(),
+                                  [](const eng::Record& r) { return r.str("path").find("sfx/touch") != std::string::npos; });
+        EXPECT_NE(touch, effects.end()) << row.target;
+    }
+}
+
+// The value N of the title's voices, found by the draw the shared engine gives for a seed.
+int drawFor(uint32_t seed) {
+    eng::Random::seed(seed);
+    return GlobalVar::getRandom(1, 5);
+}
+
+TEST_F(MainMenu, TitleVoicesFollowTheSharedRandomDraw) {
+    struct Timing {
+        double a, b;
+        bool addOn;
+    };
+    const std::map<int, Timing> table = {
+        {1, {4.45, 0, false}}, {2, {3.45, 0, false}}, {3, {4.2, 2.3, true}}, {4, {3.4, 3.65, true}}, {5, {4.65, 0, false}},
+    };
+    std::map<int, uint32_t> seedFor;
+    for (uint32_t s = 1; seedFor.size() < 5 && s < 200; ++s) seedFor.emplace(drawFor(s), s);
+    ASSERT_EQ(seedFor.size(), 5u);
+
+    for (const auto& [n, timing] : table) {
+        prepare();
+        eng::Random::seed(seedFor[n]);
+        SceneMenu* m = openMenu();
+        const double landed = 0.65, sub = landed + 3.45, girl = sub + timing.a + timing.b;
+        h().seconds(girl - 0.1);
+        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY) << n;
+        h().seconds(0.5);
+        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE) << n;
+
+        char voice[32], addOn[32];
+        std::snprintf(voice, sizeof voice, "sfx/title_sub%d", n);
+        std::snprintf(addOn, sizeof addOn, "sfx/title_sub%dadd", n);
+        const std::vector<std::pair<std::string, double>> want = [&] {
+            std::vector<std::pair<std::string, double>> w = {{"sfx/bubble", 0.25}, {"sfx/bubble", 0.35},
+                                                             {"sfx/crash", 0.40},  {"sfx/title", landed},
+                                                             {voice, sub}};
+            if (timing.addOn) w.emplace_back(addOn, sub + timing.a);
+            w.emplace_back("sfx/chara_cewek", girl);
+            w.emplace_back("sfx/chara_cowok", girl + 0.25);
+            return w;
+        }();
+        const auto got = sounds();
+        ASSERT_EQ(got.size(), want.size()) << n;
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].first, want[i].first) << n;
+            EXPECT_NEAR(got[i].second, want[i].second, kNear) << n << " " << want[i].first;
+        }
+        const eng::Record theme = h().last("music");
+        EXPECT_NE(theme.str("path").find("sfx/theme"), std::string::npos) << n;
+        EXPECT_NEAR(theme.t, sub, kNear) << n;
+    }
+}
+
+// A dialog open at the sub-voice step: the music starts, the voices do not.
+TEST_F(MainMenu, WithADialogOpenTheMusicStartsButNoVoice) {
+    eng::Random::seed(1);
+    const int n = drawFor(1);
+    eng::Random::seed(1);
+    openMenu();
+    h().seconds(1.1);
+    h().back();
+    ASSERT_NE(dialog<DialogExit>(), nullptr);
+    h().seconds(12);
+    EXPECT_EQ(h().last("music").str("op"), "play");
+    char voice[32];
+    std::snprintf(voice, sizeof voice, "sfx/title_sub%d", n);
+    EXPECT_TRUE(timesOf(voice).empty());
+    EXPECT_TRUE(timesOf(std::string(voice) + "add").empty());
+    EXPECT_EQ(timesOf("sfx/title").size(), 1u) << "only the one before the dialog";
+}
+
+TEST_F(MainMenu, ATitleTapWhileItAnimatesDoesNothing) {
+    SceneMenu* m = openMenu();
+    h().seconds(1.1);
+    tapNode(m->titleSprite);
+    EXPECT_EQ(timesOf("sfx/title").size(), 1u) << "the entrance's own animation still runs";
+    h().seconds(12);   // past the girl step of every N
+    tapNode(m->titleSprite);
+    tapNode(m->titleSprite);
+    EXPECT_EQ(timesOf("sfx/title").size(), 2u);
+    EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY);
+}
+
+TEST_F(MainMenu, ACharacterAnswersOnceInThreeSeconds) {
+    for (const bool girl : {true, false}) {
+        prepare();
+        SceneMenu* m = openMenu();
+        eng::skel::SkeletonNode* who = girl ? m->girlSkeleton : m->boySkeleton;
+        const std::string voice = who->getName();
+        h().seconds(1.1);
+        tapNode(who);
+        EXPECT_EQ(who->getTag(), SceneMenu::TAG_BUSY);
+        EXPECT_EQ(who->currentAnimation(1), "Klik");
+        EXPECT_EQ(who->queuedCount(1), 1u);
+        EXPECT_EQ(who->currentAnimation(0), "") << "its other tracks are cleared";
+        h().seconds(2.9);
+        tapNode(who);
+        EXPECT_EQ(timesOf(voice).size(), 1u) << voice;
+        h().seconds(0.15);
+        EXPECT_EQ(who->getTag(), SceneMenu::TAG_IDLE);
+        tapNode(who);
+        ASSERT_EQ(timesOf(voice).size(), 2u) << voice;
+        EXPECT_NEAR(timesOf(voice)[1] - timesOf(voice)[0], 3.05, 0.05);
+    }
+}
+
+TEST_F(MainMenu, TheStarPanelOffersTheVideoAndPops) {
+    SceneMenu* m = openMenu();
+    h().seconds(1.1);
+    tapNode(m->xpPanel);
+    EXPECT_FLOAT_EQ(m->xpPanel->getScale(), 1.2f);
+    if (KovraGUI::hasDialog(KovraGUI::DIALOG_KONFIRMASI_VIDEO)) {
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_KONFIRMASI_VIDEO);
+    } else {
+        EXPECT_EQ(linesWith("die"), 1u);
+    }
+    h().seconds(0.3);
+    EXPECT_NEAR(m->xpPanel->getScale(), 1.0f, 0.01) << "its idle loop's settle runs alongside";
+}
+
+} // namespace

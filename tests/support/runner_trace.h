@@ -1,0 +1,140 @@
+#pragma once
+// Reading the runner's trace in end-to-end tests: one JSON object a line,
+// the fields the checks look at, and the log lines that tell of content the
+// game asked for and did not find.
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+namespace kvtest {
+
+struct Line {
+    std::string json;
+    double t = 0;
+    std::string ev, op, text, path, layer, method, transition;
+    bool missing = false;
+};
+
+inline std::string member(const rapidjson::Value& v, const char* name) {
+    return v.HasMember(name) && v[name].IsString() ? v[name].GetString() : "";
+}
+
+inline std::vector<Line> readTrace(const std::string& file) {
+    std::vector<Line> out;
+    std::istringstream in(kvtest::readFile(file));
+    for (std::string text; std::getline(in, text);) {
+        rapidjson::Document d;
+        d.Parse(text.c_str());
+        if (d.HasParseError() || !d.IsObject()) {
+            ADD_FAILURE() << "not a JSON object: " << text;
+            continue;
+        }
+        Line l;
+        l.json = text;
+        l.t = d.HasMember("t") && d["t"].IsNumber() ? d["t"].GetDouble() : 0;
+        l.ev = member(d, "ev");
+        l.op = member(d, "op");
+        l.text = member(d, "text");
+        l.path = member(d, "path");
+        l.layer = member(d, "layer");
+        l.method = member(d, "method");
+        l.transition = member(d, "transition");
+        l.missing = d.HasMember("missing") && d["missing"].IsBool() && d["missing"].GetBool();
+        out.push_back(l);
+    }
+    return out;
+}
+
+// A log line that names something the game asked for and did not find.
+inline bool reportsMissing(const std::string& text) {
+    static const char* const marks[] = {
+        "HILANG", "path/format SALAH!", "texture: missing", "texture: unreadable", "frames: missing",
+        "frames: unreadable", "frames: no sprite frame", "fonts: cannot read font", "not cached",
+        "created without preload", "unpacking failed", "JNI: no",
+    };
+    for (const char* m : marks)
+        if (text.find(m) != std::string::npos) return true;
+    return false;
+}
+
+inline const std::string kRunner = std::string(KV_BINARY_DIR) + "/tobrel-sawerna";
+inline const std::string kAssets = std::string(KV_BINARY_DIR) + "/assets/";
+// The content server's shipped key: no trace line may carry it.
+inline const std::string kKey = "5e0b9a2d7f4c8e61b3d05a9f2c7e4b18";
+
+// Headless runs of the built runner on data folders of one scratch folder.
+class RunnerTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build the runner first: " << kRunner;
+        ASSERT_TRUE(std::filesystem::exists(kAssets + "internal/data/kovra.app")) << "build the 'content' target first";
+    }
+
+    // One headless run of the game for `seconds` of game time on the tour's
+    // data folder `data`; its trace. In real time, frames come sixty a
+    // second by the wall clock as on a phone, so the unpacking worker keeps
+    // its pace; otherwise as fast as the machine goes.
+    // With `shotAt` the screenshot is taken at that time instead of at the end.
+    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false,
+                          double shotAt = 0) {
+        std::ostringstream s;
+        if (shotAt > 0) s << "wait " << shotAt << "\nshot " << name << "\nwait " << seconds - shotAt << "\nquit\n";
+        else s << "wait " << seconds << "\nshot " << name << "\nquit\n";
+        return runScript(name, data, s.str(), realtime);
+    }
+
+    // A run of `script`; the runner must end by itself with status 0.
+    std::vector<Line> runScript(const std::string& name, const std::string& data, const std::string& text,
+                                bool realtime) {
+        const std::string script = dir_ / (name + ".txt");
+        kvtest::writeFile(script, text);
+        const std::string trace = dir_ / (name + ".jsonl");
+        const std::string output = dir_ / (name + ".out");
+        std::string cmd = "'" + kRunner + "' --seed 7 --size 1366x768 --data '" + (dir_ / data) + "' --script '" +
+                          script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") + "'";
+        cmd += realtime ? " --headless --realtime" : " --headless";
+        int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
+        return readTrace(trace);
+    }
+
+    // The checks every run passes: nothing missing, no screen left
+    // unbuilt, every sound file there, no trace line carrying the content key.
+    void expectNothingMissing(const std::vector<Line>& trace) const {
+        for (const Line& l : trace) {
+            if (l.ev == "log") {
+                EXPECT_FALSE(reportsMissing(l.text)) << l.json;
+                EXPECT_EQ(l.text.find("not built yet"), std::string::npos) << l.json;
+            }
+            if (l.ev == "java") {
+                EXPECT_FALSE(l.missing) << l.json;
+            }
+            if (l.ev == "effect" && (l.op == "play" || l.op == "preload")) {
+                const std::string file = !l.path.empty() && l.path[0] == '/' ? l.path : kAssets + l.path;
+                EXPECT_TRUE(std::filesystem::exists(file)) << l.json;
+            }
+            EXPECT_EQ(l.json.find(kKey), std::string::npos) << l.json;
+        }
+    }
+
+    // Game time of the first switch to a screen, or -1.
+    static double replaced(const std::vector<Line>& trace, const std::string& layer) {
+        for (const Line& l : trace)
+            if (l.ev == "scene" && l.op == "replace" && l.layer == layer) return l.t;
+        return -1;
+    }
+
+    kvtest::TempDir dir_;
+};
+
+} // namespace kvtest
