@@ -1,0 +1,88 @@
+#pragma once
+// A quiz game on the shipped content pack, with the shared random engine
+// seeded: start a category, step to the first question, find the right
+// and a wrong panel, and read what the game did from the journal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CustomVar.h"
+#include "core/KovraGUI.h"
+#include "eng/label.h"
+#include "eng/menu_item.h"
+#include "eng/random.h"
+#include "eng/sprite.h"
+#include "game/scene_fixture.h"
+#include "quiz/SceneBermainTebakCepat.h"
+
+namespace quiztest {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kTol = kFrame + 1e-6;
+// From creation: the opening's splash hands over to the game here.
+constexpr double kGameStart = 2.25;
+
+class QuizTest : public kvtest::SceneFixture {
+protected:
+    // A new game of `category` (the fixture's journal is cleared).
+    void startQuiz(int category, uint32_t seed = 7) {
+        eng::Random::seed(seed);
+        CustomVar::ID_LEARN = category;
+        start(SceneBermainTebakCepat::scene());
+    }
+
+    SceneBermainTebakCepat* quiz() const { return dynamic_cast<SceneBermainTebakCepat*>(layer()); }
+
+    // Steps to the moment the first question is made, then until its
+    // panels have grown (0.6 s later).
+    void toFirstQuestion() { h().seconds(kGameStart); }
+    void toPanelsGrown() { h().seconds(0.65); }
+
+    int rightSlot() const {
+        for (int n = 0; n < 3; ++n)
+            if (quiz()->slots[n].panel->getTag() == quiz()->answer) return n;
+        return -1;
+    }
+    int wrongSlot() const { return (rightSlot() + 1) % 3; }
+
+    // A tap at the centre of slot n's panel, in design units.
+    void tapSlot(int n) {
+        const eng::Rect r = kvtest::Harness::worldBox(quiz()->slots[n].panel);
+        h().tap(r.midX(), r.midY());
+    }
+
+    // Times of every start of a sound since the journal was cleared.
+    std::vector<double> timesOf(const std::string& sound) const {
+        std::vector<double> out;
+        for (const auto& [name, t] : sounds())
+            if (name == sound) out.push_back(t);
+        return out;
+    }
+    size_t countOf(const std::string& sound) const { return timesOf(sound).size(); }
+    // Sounds started since `from` (game seconds).
+    std::vector<std::string> soundsSince(double from) const {
+        std::vector<std::string> out;
+        for (const auto& [name, t] : sounds())
+            if (t >= from - 1e-9) out.push_back(name);
+        return out;
+    }
+
+    // Dialog records ("open" / "close") with their id.
+    std::vector<std::pair<std::string, int>> dialogs() const {
+        std::vector<std::pair<std::string, int>> out;
+        for (const eng::Record& r : h().journal("dialog"))
+            out.emplace_back(r.str("op"), static_cast<int>(r.num("id")));
+        return out;
+    }
+    size_t opened(int id) const {
+        size_t n = 0;
+        for (const auto& [op, d] : dialogs()) n += op == "open" && d == id;
+        return n;
+    }
+
+    std::string scoreText() const { return quiz()->scoreLabel->getText(); }
+    std::string timerText() const { return quiz()->timerLabel->getText(); }
+};
+
+} // namespace quiztest
