@@ -46,18 +46,7 @@ bool DialogMiniResult::init() {
     resultPanel->setCascadeOpacityEnabled(true);
     resultPanel->setOpacity(0);
 
-    girlCharacter = KovraRes::createSkeletonByDataName("CharaCewek", 1.0f, "samadenganjson");
-    girlCharacter->setPosition(box(614, 188));
-    boyCharacter = KovraRes::createSkeletonByDataName("CharaCowok", 1.0f, "samadenganjson");
-    boyCharacter->setPosition(box(410, 188));
-    for (eng::skel::SkeletonNode* chara : {girlCharacter, boyCharacter}) {
-        chara->setScale(0.8f);
-        chara->setName("Idle");
-        chara->setTag(1);
-        chara->setOpacity(0);
-        chara->setAnimation(0, animation, true);
-        addChild(chara);
-    }
+    addCharacters(this, box(410, 188), box(614, 188), animation, boyCharacter, girlCharacter);
 
     buttonMenu = eng::Menu::create();
     buttonMenu->setPosition(0, 0);
@@ -68,18 +57,38 @@ bool DialogMiniResult::init() {
 }
 
 void DialogMiniResult::playOpening() {
-    using namespace eng;
     frozen = true;
-    resultPanel->runAction(act::sequence({
+    playEntrance(resultPanel, praiseImage->getTag(), boyCharacter, girlCharacter);
+    runAction(eng::act::sequence(eng::act::delay(SHOWN_FOR), eng::act::call([this] { playClosing(); })));
+}
+
+void DialogMiniResult::addCharacters(eng::Node* dialog, eng::Vec2 boyAt, eng::Vec2 girlAt, const char* animation,
+                                     eng::skel::SkeletonNode*& boy, eng::skel::SkeletonNode*& girl) {
+    girl = KovraRes::createSkeletonByDataName("CharaCewek", 1.0f, "samadenganjson");
+    girl->setPosition(girlAt);
+    boy = KovraRes::createSkeletonByDataName("CharaCowok", 1.0f, "samadenganjson");
+    boy->setPosition(boyAt);
+    for (eng::skel::SkeletonNode* chara : {girl, boy}) {
+        chara->setScale(0.8f);
+        chara->setName("Idle");
+        chara->setTag(1);
+        chara->setOpacity(0);
+        chara->setAnimation(0, animation, true);
+        dialog->addChild(chara, 0);
+    }
+}
+
+void DialogMiniResult::playEntrance(eng::Node* panel, int praise, eng::Node* boy, eng::Node* girl) {
+    using namespace eng;
+    panel->runAction(act::sequence({
         act::delay(0.15f),
-        PlayEffect::create(praiseVoice(praiseImage->getTag())),
+        PlayEffect::create(praiseVoice(praise)),
         act::together(act::fadeIn(0.25f), act::backOut(act::scaleTo(0.25f, 1.0f))),
     }));
-    const std::pair<skel::SkeletonNode*, float> entries[] = {{boyCharacter, 0.25f}, {girlCharacter, 0.5f}};
+    const std::pair<Node*, float> entries[] = {{boy, 0.25f}, {girl, 0.5f}};
     for (const auto& [chara, wait] : entries)
         chara->runAction(act::sequence(
             act::delay(wait), act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(0, 200))))));
-    runAction(act::sequence(act::delay(SHOWN_FOR), act::call([this] { playClosing(); })));
 }
 
 void DialogMiniResult::playClosing() {

@@ -4,6 +4,7 @@
 // two characters cheering or sighing. It closes itself 1.5 s after it
 // opened; it has no buttons, takes every touch and ignores keys.
 #include "core/KovraScreen.h"
+#include "eng/geometry.h"
 
 namespace eng {
 class Menu;
@@ -30,6 +31,14 @@ public:
     void playOpening() override;
     void playClosing() override;
     void afterClosing() override;
+
+    // Shared with the results dialog. The two characters looping
+    // `animation`, hidden, added girl first.
+    static void addCharacters(eng::Node* dialog, eng::Vec2 boyAt, eng::Vec2 girlAt, const char* animation,
+                              eng::skel::SkeletonNode*& boy, eng::skel::SkeletonNode*& girl);
+    // The panel says praise `praise` and grows in from 0.15 s; the boy
+    // comes up from 0.25 s, the girl from 0.5 s.
+    static void playEntrance(eng::Node* panel, int praise, eng::Node* boy, eng::Node* girl);
 
     eng::Menu* buttonMenu = nullptr;
     eng::Sprite* resultPanel = nullptr;

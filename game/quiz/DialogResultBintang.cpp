@@ -18,6 +18,7 @@
 #include "eng/particles.h"
 #include "eng/skel/skeleton_node.h"
 #include "eng/sprite.h"
+#include "quiz/DialogMiniResult.h"
 #include "quiz/PraiseImages.h"
 #include "quiz/SceneBermainTebakCepat.h"
 
@@ -108,18 +109,8 @@ bool DialogResultBintang::init() {
         starSlots.emplace_back(star);
     }
 
-    girlCharacter = KovraRes::createSkeletonByDataName("CharaCewek", 1.0f, "samadenganjson");
-    girlCharacter->setPosition(box(894, 138));
-    boyCharacter = KovraRes::createSkeletonByDataName("CharaCowok", 1.0f, "samadenganjson");
-    boyCharacter->setPosition(box(130, 138));
-    for (skel::SkeletonNode* chara : {girlCharacter, boyCharacter}) {
-        chara->setScale(0.8f);
-        chara->setName("Idle");
-        chara->setTag(1);
-        chara->setOpacity(0);
-        chara->setAnimation(0, animations[stars], true);
-        addChild(chara, 0);
-    }
+    DialogMiniResult::addCharacters(this, box(130, 138), box(894, 138), animations[stars], boyCharacter,
+                                    girlCharacter);
 
     buttonMenu = Menu::create();
     buttonMenu->setPosition(0, 0);
@@ -151,15 +142,7 @@ void DialogResultBintang::playOpening() {
             act::together(act::scaleTo(0.15f, 0.75f), act::moveBy(0.15f, Vec2(0, -100)), act::fadeIn(0.15f))));
     for (int n = 0; n < s; ++n) flyStar(n);
 
-    resultPanel->runAction(act::sequence({
-        act::delay(0.15f),
-        PlayEffect::create(praiseVoice(praiseImage->getTag())),
-        act::together(act::fadeIn(0.25f), act::backOut(act::scaleTo(0.25f, 1.0f))),
-    }));
-    const std::pair<skel::SkeletonNode*, float> entries[] = {{boyCharacter, 0.25f}, {girlCharacter, 0.5f}};
-    for (const auto& [chara, wait] : entries)
-        chara->runAction(act::sequence(
-            act::delay(wait), act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(0, 200))))));
+    DialogMiniResult::playEntrance(resultPanel, praiseImage->getTag(), boyCharacter, girlCharacter);
     homeButton->runAction(act::sequence(act::delay(T), act::backOut(act::scaleTo(0.25f, 1.0f))));
     replayButton->runAction(act::sequence(act::delay(T + 0.15f), act::backOut(act::scaleTo(0.25f, 1.0f))));
     finishOpeningAfter(T + 0.5f);

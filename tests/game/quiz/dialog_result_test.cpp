@@ -1,24 +1,19 @@
 // The results: what the stars choose, the award, the stars flying into the
 // experience badge, Home, Replay and the Back key, and the leave rule
 // (no Java side here: no network interstitial is ever ready).
-#include <filesystem>
 
-#include "ads/KovraCrossAds.h"
 #include "core/GlobalVar.h"
 #include "core/KovraDB.h"
 #include "eng/particles.h"
 #include "eng/skel/skeleton_node.h"
 #include "eng/touch.h"
-#include "png_bytes.h"
 #include "quiz/DialogResultBintang.h"
 #include "quiz_fixture.h"
-#include "temp_dir.h"
 
 using namespace quiztest;
 
 namespace {
 
-const std::string kNotBuilt = "ScenePilihBermain is not built yet";
 
 // The results as the quiz opens them: over a quiz game that has timed out.
 class Results : public QuizTest {
@@ -51,11 +46,6 @@ protected:
         return out;
     }
 
-    double logTime(const std::string& text) const {
-        for (const eng::Record& r : h().journal("log"))
-            if (r.str("text") == text) return r.t;
-        return -1;
-    }
 };
 
 TEST_F(Results, ThreeStarsAwardedAtOnceAndFlownIntoTheBadge) {
@@ -180,9 +170,7 @@ TEST_F(Results, HomeLeadsToThePlayChoice) {
 // A cached promotion picture: the page comes first, and the dialog leaves
 // 0.25 s after its close callback.
 TEST_F(Results, ReplayWaitsForThePromotionPage) {
-    const std::string path = KovraCrossAds::picturePath("exit_ads_id");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(kvtest::writeFile(path, kvtest::makePng(64, 48)));
+    cachePromotionPicture();
     DialogResultBintang* d = open(0);
     ASSERT_NE(d, nullptr);
     h().seconds(2.0);

@@ -4,8 +4,11 @@
 // and a wrong panel, and read what the game did from the journal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "ads/KovraCrossAds.h"
 
 #include "core/CustomVar.h"
 #include "core/KovraGUI.h"
@@ -14,7 +17,9 @@
 #include "eng/random.h"
 #include "eng/sprite.h"
 #include "game/scene_fixture.h"
+#include "png_bytes.h"
 #include "quiz/SceneBermainTebakCepat.h"
+#include "temp_dir.h"
 
 namespace quiztest {
 
@@ -22,6 +27,8 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kTol = kFrame + 1e-6;
 // From creation: the opening's splash hands over to the game here.
 constexpr double kGameStart = 2.25;
+// Where Home and the quiz's Back lead; that screen is another part's.
+inline const std::string kNotBuilt = "ScenePilihBermain is not built yet";
 
 class QuizTest : public kvtest::SceneFixture {
 protected:
@@ -79,6 +86,21 @@ protected:
         size_t n = 0;
         for (const auto& [op, d] : dialogs()) n += op == "open" && d == id;
         return n;
+    }
+
+    // Game time of the first log line `text`, -1 when there is none.
+    double logTime(const std::string& text) const {
+        for (const eng::Record& r : h().journal("log"))
+            if (r.str("text") == text) return r.t;
+        return -1;
+    }
+
+    // Caches the promotion picture of the exit unit, so the leave rule
+    // shows the cross-promotion page.
+    void cachePromotionPicture() {
+        const std::string path = KovraCrossAds::picturePath("exit_ads_id");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(kvtest::writeFile(path, kvtest::makePng(64, 48)));
     }
 
     std::string scoreText() const { return quiz()->scoreLabel->getText(); }

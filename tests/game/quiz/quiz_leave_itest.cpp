@@ -2,18 +2,14 @@
 // ready (a real VM, the Java side in test mode): it is shown, with the
 // caller's flag, and the screen leaves at once even with a promotion
 // picture cached.
-#include <filesystem>
 
 #include "../../java/jvm_fixture.h"
 #include "ads/KovraAds.h"
-#include "ads/KovraCrossAds.h"
 #include "core/GlobalVar.h"
 #include "eng/java/java_side.h"
 #include "eng/main_queue.h"
-#include "png_bytes.h"
 #include "quiz/DialogResultBintang.h"
 #include "quiz_fixture.h"
-#include "temp_dir.h"
 
 using namespace quiztest;
 namespace side = eng::jni::side;
@@ -21,7 +17,6 @@ namespace side = eng::jni::side;
 namespace {
 
 const std::string kAdMobInter = "com/kovralabs/library/AdMobInterstitialAdsWrapper";
-const std::string kNotBuilt = "ScenePilihBermain is not built yet";
 
 class QuizLeaveJvm : public QuizTest {
 protected:
@@ -36,9 +31,7 @@ protected:
         side::clearAnswers();
         side::answer(kAdMobInter, "isInterstitialReady", "true");
         KovraAds::_AdServiceID = 3;
-        const std::string path = KovraCrossAds::picturePath("exit_ads_id");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(kvtest::writeFile(path, kvtest::makePng(64, 48)));
+        cachePromotionPicture();
     }
 
     // The shows asked for since the last clear, by their flag.
@@ -49,11 +42,6 @@ protected:
         return out;
     }
 
-    double logTime(const std::string& text) const {
-        for (const eng::Record& r : h().journal("log"))
-            if (r.str("text") == text) return r.t;
-        return -1;
-    }
 };
 
 TEST_F(QuizLeaveJvm, QuizBackShowsTheNetworkInterstitialAndLeavesAtOnce) {

@@ -2,17 +2,13 @@
 // the hand-over to the results, and the Back path with the
 // interstitial-on-leave rule (no Java side here: no network interstitial
 // is ever ready).
-#include <filesystem>
 
 #include "ads/KovraAds.h"
-#include "ads/KovraCrossAds.h"
 #include "core/GlobalVar.h"
 #include "eng/director.h"
 #include "eng/menu.h"
 #include "eng/touch.h"
-#include "png_bytes.h"
 #include "quiz_fixture.h"
-#include "temp_dir.h"
 
 using namespace quiztest;
 
@@ -36,11 +32,6 @@ protected:
         return out;
     }
 
-    double logTime(const std::string& text) const {
-        for (const eng::Record& r : h().journal("log"))
-            if (r.str("text") == text) return r.t;
-        return -1;
-    }
 
     double dialogOpenTime(int id) const {
         for (const eng::Record& r : h().journal("dialog"))
@@ -48,16 +39,8 @@ protected:
         return -1;
     }
 
-    // Caches the promotion picture of the exit unit, so the leave rule
-    // shows the cross-promotion page.
-    void cachePromotionPicture() {
-        const std::string path = KovraCrossAds::picturePath("exit_ads_id");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(kvtest::writeFile(path, kvtest::makePng(64, 48)));
-    }
 };
 
-const std::string kNotBuilt = "ScenePilihBermain is not built yet";
 
 TEST_F(QuizScene, CreationMusicAndTheCountdownToTheResults) {
     startKeepingJournal(1);
