@@ -144,7 +144,7 @@ TEST_F(Results, BackKeyReplaysAfterTheOpeningAndOnlyOnce) {
     EXPECT_EQ(countOf("sfx/touch"), 1u);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0) << "the state returns at once";
     h().seconds(0.5);
-    EXPECT_EQ(logTime(kNotBuilt), -1);
+    EXPECT_EQ(leaveTimes().size(), 1u);
     EXPECT_EQ(layerClass(), "SceneBermainTebakCepat");
     EXPECT_EQ(CustomVar::ID_LEARN, 2);
     auto* fresh = quiz();
@@ -161,9 +161,9 @@ TEST_F(Results, HomeLeadsToThePlayChoice) {
     const double at = h().time();
     d->homeButton->activate();
     d->replayButton->activate();
-    EXPECT_NEAR(logTime(kNotBuilt), at, 1e-9) << "no interstitial ready, no picture cached: at once";
+    EXPECT_EQ(leaveTimes(), std::vector<double>{at}) << "no interstitial ready, no picture cached: at once";
     h().seconds(0.5);
-    EXPECT_EQ(layerClass(), "SceneBermainTebakCepat") << "the play choice is not built here; nothing switches";
+    expectAtThePlayChoice();
     EXPECT_EQ(countOf("sfx/touch"), 1u);
 }
 

@@ -11,6 +11,7 @@
 #include "ads/KovraCrossAds.h"
 
 #include "core/CustomVar.h"
+#include "core/KovraScenes.h"
 #include "core/KovraGUI.h"
 #include "eng/label.h"
 #include "eng/menu_item.h"
@@ -28,7 +29,7 @@ constexpr double kTol = kFrame + 1e-6;
 // From creation: the opening's splash hands over to the game here.
 constexpr double kGameStart = 2.25;
 // Where Home and the quiz's Back lead; that screen is another part's.
-inline const std::string kNotBuilt = "ScenePilihBermain is not built yet";
+inline const std::string kPlayChoice = "ScenePilihBermain";
 
 class QuizTest : public kvtest::SceneFixture {
 protected:
@@ -88,11 +89,25 @@ protected:
         return n;
     }
 
-    // Game time of the first log line `text`, -1 when there is none.
-    double logTime(const std::string& text) const {
-        for (const eng::Record& r : h().journal("log"))
-            if (r.str("text") == text) return r.t;
-        return -1;
+    // When the screen left: its leave step silences every effect, whatever
+    // the next screen is.
+    std::vector<double> leaveTimes() const {
+        std::vector<double> out;
+        for (const eng::Record& r : h().journal("effect"))
+            if (r.str("op") == "stop-all") out.push_back(r.t);
+        return out;
+    }
+
+    // After a leave to the play choice (and its fade): that screen runs,
+    // or, while it is not part of the game, the leave said so and stayed.
+    void expectAtThePlayChoice() const {
+        if (KovraScenes::hasScene(kPlayChoice)) {
+            EXPECT_EQ(layerClass(), kPlayChoice);
+            return;
+        }
+        size_t said = 0;
+        for (const std::string& line : h().logLines()) said += line == kPlayChoice + " is not built yet";
+        EXPECT_EQ(said, 1u);
     }
 
     // Caches the promotion picture of the exit unit, so the leave rule

@@ -52,7 +52,7 @@ TEST_F(QuizLeaveJvm, QuizBackShowsTheNetworkInterstitialAndLeavesAtOnce) {
     const double at = h().time();
     h().back();
     EXPECT_EQ(shows(), std::vector<std::string>{"false"});
-    EXPECT_NEAR(logTime(kNotBuilt), at, 1e-9);
+    EXPECT_EQ(leaveTimes(), std::vector<double>{at});
     h().seconds(0.5);
     EXPECT_EQ(h().count("scene"), 0u) << "no promotion page pushed";
 }

@@ -155,7 +155,7 @@ TEST_F(QuizScene, BackIsIgnoredWhileLocked) {
         h().seconds(0.5);
         EXPECT_EQ(countOf("sfx/touch"), touches);
         EXPECT_TRUE(quiz()->buttonMenu->isEnabled());
-        EXPECT_EQ(logTime(kNotBuilt), -1);
+        EXPECT_TRUE(leaveTimes().empty());
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(QuizScene, BackLeavesAtOnceWithoutAPromotionPicture) {
     EXPECT_TRUE(quiz()->frozen);
     EXPECT_FALSE(quiz()->buttonMenu->isEnabled());
     EXPECT_FALSE(quiz()->isScheduled(SceneBermainTebakCepat::TIMER_KEY));
-    EXPECT_NEAR(logTime(kNotBuilt), at, 1e-9);
+    EXPECT_EQ(leaveTimes(), std::vector<double>{at});
     const std::vector<std::string> java = javaMethods();
     EXPECT_NE(std::find(java.begin(), java.end(), "showInterstitialAds"), java.end());
     bool stoppedAll = false, touchAfter = false;
@@ -182,6 +182,8 @@ TEST_F(QuizScene, BackLeavesAtOnceWithoutAPromotionPicture) {
     }
     EXPECT_TRUE(touchAfter);
     EXPECT_EQ(h().last("music").str("op"), "stop");
+    h().seconds(0.5);
+    expectAtThePlayChoice();
 }
 
 // A cached promotion picture: the page is pushed over the quiz, the
@@ -196,7 +198,7 @@ TEST_F(QuizScene, BackWaitsForThePromotionPage) {
     h().back();
     h().seconds(1.0);
     ASSERT_EQ(h().last("scene").str("op"), "push");
-    EXPECT_EQ(logTime(kNotBuilt), -1);
+    EXPECT_TRUE(leaveTimes().empty());
     const std::string shown = q->timerLabel->getText();
     h().seconds(70);
     EXPECT_EQ(q->timerLabel->getText(), shown);
@@ -207,10 +209,9 @@ TEST_F(QuizScene, BackWaitsForThePromotionPage) {
     h().keyRelease(eng::key::Back);
     h().seconds(1.0);
     EXPECT_EQ(h().last("scene").str("op"), "pop");
-    EXPECT_NEAR(logTime(kNotBuilt), closedAt + 0.1, 2 * kTol);
-    size_t leaves = 0;
-    for (const std::string& line : h().logLines()) leaves += line == kNotBuilt;
-    EXPECT_EQ(leaves, 1u);
+    ASSERT_EQ(leaveTimes().size(), 1u) << "the quiz leaves once";
+    EXPECT_NEAR(leaveTimes()[0], closedAt + 0.1, 2 * kTol);
+    expectAtThePlayChoice();
 }
 
 } // namespace
