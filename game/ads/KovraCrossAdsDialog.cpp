@@ -42,12 +42,15 @@ eng::Action* popIn(float scale) {
 }
 
 void leaveToBye(eng::Layer* layer) {
-    GlobalVar::layerCleanup(layer);
+    // Without the good-bye scene there is nothing to leave for: the layer
+    // and its music go on.
+    const bool bye = KovraScenes::hasScene("SceneBye");
+    if (bye) GlobalVar::layerCleanup(layer);
     KovraAudio::stopAllEffects();
-    KovraAudio::stopBackgroundMusic();
+    if (bye) KovraAudio::stopBackgroundMusic();
     playEffect("sfx/touch");
-    if (eng::Scene* bye = KovraScenes::create("SceneBye"))
-        eng::Director::instance().replaceScene(eng::FadeTransition::create(0.2f, bye));
+    if (eng::Scene* next = KovraScenes::create("SceneBye"))
+        eng::Director::instance().replaceScene(eng::FadeTransition::create(0.2f, next));
 }
 
 } // namespace

@@ -46,8 +46,11 @@ eng::Size scaledSize(const eng::Node* node) { return node->getBoundingBox().size
 void pressMoreGames(eng::Layer* layer) {
     KovraAudio::stopAllEffects();
     playEffect("sfx/touch");
-    GlobalVar::layerCleanup(layer);
-    KovraAudio::playMainTheme();
+    // Without the page there is nothing to leave for, so the menu keeps running.
+    if (KovraScenes::hasScene("SceneMore")) {
+        GlobalVar::layerCleanup(layer);
+        KovraAudio::playMainTheme();
+    }
     KovraScenes::fadeTo("SceneMore");
 }
 
@@ -81,7 +84,8 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     for (const char* unit : ICON_UNITS) allFour = KovraCrossAds::isLoaded(unit) && allFour;
     // 3. scale factor
     const bool bar = position == TOP || position == BOTTOM;
-    const float d = fixedWidthTablet || (bar && GlobalVar::jniIsTablet()) ? 0.7f : 1.0f;
+    const bool barTablet = bar && (fixedWidth ? fixedWidthTablet : GlobalVar::jniIsTablet());
+    const float d = fixedWidthTablet || barTablet ? 0.7f : 1.0f;
 
     // 4. the strip layer at the screen's edge whatever the caller's offset
     Layer* side = Layer::create();

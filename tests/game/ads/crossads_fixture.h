@@ -24,6 +24,30 @@
 
 namespace kvtest {
 
+// The client's process state as at start.
+inline void resetCrossAdsClient() {
+    KovraCrossAds::adsVector.clear();
+    KovraCrossAds::_isDownloading.fill(false);
+    KovraCrossAds::_jsonData.clear();
+    KovraCrossAds::_requestURL.clear();
+    KovraCrossAds::_platform.clear();
+    KovraCrossAds::_packageName.clear();
+    KovraCrossAds::_isFailedDownload = false;
+}
+
+// Downloads still running must not outlive the folders they write into.
+inline void stopCrossAdsClient() {
+    KovraCrossAds::stopRetry();
+    for (int i = KovraCrossAds::DOWNLOAD_SLOTS - 1; i >= 0; --i) KovraCrossAds::_downloader[i].reset();
+    resetCrossAdsClient();
+}
+
+// No download running and nothing left for the main thread.
+inline bool crossAdsIdle() {
+    const auto& busy = KovraCrossAds::_isDownloading;
+    return std::none_of(busy.begin(), busy.end(), [](bool b) { return b; }) && eng::MainQueue::pending() == 0;
+}
+
 class CrossAdsTest : public CoreFixture {
 protected:
     struct App : eng::Application {
@@ -36,27 +60,12 @@ protected:
     }
 
     void TearDown() override {
-        // Downloads still running must not outlive the folders they write into.
-        KovraCrossAds::stopRetry();
-        for (int i = KovraCrossAds::DOWNLOAD_SLOTS - 1; i >= 0; --i) KovraCrossAds::_downloader[i].reset();
-        resetClient();
+        stopCrossAdsClient();
         CoreFixture::TearDown();
     }
 
-    static void resetClient() {
-        KovraCrossAds::adsVector.clear();
-        KovraCrossAds::_isDownloading.fill(false);
-        KovraCrossAds::_jsonData.clear();
-        KovraCrossAds::_requestURL.clear();
-        KovraCrossAds::_platform.clear();
-        KovraCrossAds::_packageName.clear();
-        KovraCrossAds::_isFailedDownload = false;
-    }
-
-    static bool idle() {
-        const auto& busy = KovraCrossAds::_isDownloading;
-        return std::none_of(busy.begin(), busy.end(), [](bool b) { return b; }) && eng::MainQueue::pending() == 0;
-    }
+    static void resetClient() { resetCrossAdsClient(); }
+    static bool idle() { return crossAdsIdle(); }
 
     std::string internal(const std::string& name) const { return dataDir() + "internal/" + name; }
 
