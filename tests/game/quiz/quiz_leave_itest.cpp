@@ -51,10 +51,13 @@ TEST_F(QuizLeaveJvm, QuizBackShowsTheNetworkInterstitialAndLeavesAtOnce) {
     side::clearRecorded();
     const double at = h().time();
     h().back();
-    EXPECT_EQ(shows(), std::vector<std::string>{"false"});
+    // The first is the quiz's; the play choice, made at once for the fade,
+    // may ask for its own.
+    ASSERT_FALSE(shows().empty());
+    EXPECT_EQ(shows().front(), "false");
     EXPECT_EQ(leaveTimes(), std::vector<double>{at});
     h().seconds(0.5);
-    EXPECT_EQ(h().count("scene"), 0u) << "no promotion page pushed";
+    for (const eng::Record& r : h().journal("scene")) EXPECT_NE(r.str("op"), "push") << "no promotion page";
 }
 
 TEST_F(QuizLeaveJvm, ResultsReplayShowsTheNetworkInterstitialAndLeavesAtOnce) {

@@ -181,7 +181,9 @@ TEST_F(QuizScene, BackLeavesAtOnceWithoutAPromotionPicture) {
         if (stoppedAll && r.str("op") == "play" && r.str("path").ends_with("sfx/touch.ogg")) touchAfter = true;
     }
     EXPECT_TRUE(touchAfter);
-    EXPECT_EQ(h().last("music").str("op"), "stop");
+    bool musicStopped = false;
+    for (const eng::Record& r : h().journal("music")) musicStopped |= r.str("op") == "stop" && r.t == at;
+    EXPECT_TRUE(musicStopped);
     h().seconds(0.5);
     expectAtThePlayChoice();
 }
@@ -208,7 +210,9 @@ TEST_F(QuizScene, BackWaitsForThePromotionPage) {
     h().keyPress(eng::key::Back);   // the page closes on the key's press
     h().keyRelease(eng::key::Back);
     h().seconds(1.0);
-    EXPECT_EQ(h().last("scene").str("op"), "pop");
+    const std::vector<eng::Record> changes = h().journal("scene");
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[1].str("op"), "pop");
     ASSERT_EQ(leaveTimes().size(), 1u) << "the quiz leaves once";
     EXPECT_NEAR(leaveTimes()[0], closedAt + 0.1, 2 * kTol);
     expectAtThePlayChoice();
