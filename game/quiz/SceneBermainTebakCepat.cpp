@@ -138,7 +138,7 @@ void SceneBermainTebakCepat::buildLayout() {
     for (const Text& t : texts) {
         t.label = KovraRes::createLabelTTF(t.first, FONT, t.size, t.area, eng::TextHAlign::Center,
                                            eng::TextVAlign::Center);
-        if (t.label == questionLabel) t.label->setColor(eng::Color3B(51, 22, 22));
+        if (&t.label == &questionLabel) t.label->setColor(eng::Color3B(51, 22, 22));
         else t.label->setTextColor(kDarkText);
         t.label->setPosition(t.panel->getPosition() + t.offset);
         GlobalVar::addChildFromParent(t.label, t.panel, false);

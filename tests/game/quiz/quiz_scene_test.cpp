@@ -4,6 +4,7 @@
 // is ever ready).
 
 #include "ads/KovraAds.h"
+#include "ads/KovraCrossAdsInterstitial.h"
 #include "core/GlobalVar.h"
 #include "eng/director.h"
 #include "eng/menu.h"
@@ -209,13 +210,23 @@ TEST_F(QuizScene, BackWaitsForThePromotionPage) {
     const double closedAt = h().time();
     h().keyPress(eng::key::Back);   // the page closes on the key's press
     h().keyRelease(eng::key::Back);
-    h().seconds(1.0);
+    for (int i = 0; i < 30 && leaveTimes().empty(); ++i) h().frames(1);
     const std::vector<eng::Record> changes = h().journal("scene");
     ASSERT_GE(changes.size(), 2u);
     EXPECT_EQ(changes[1].str("op"), "pop");
-    ASSERT_EQ(leaveTimes().size(), 1u) << "the quiz leaves once";
+    ASSERT_EQ(leaveTimes().size(), 1u);
     EXPECT_NEAR(leaveTimes()[0], closedAt + 0.1, 2 * kTol);
+
+    // The callback stays stored after the page closed. Run again, while the
+    // quiz fades out and once it is gone, it does nothing.
+    const KovraCrossAdsInterstitial::Callback stored = KovraCrossAdsInterstitial::_closeAdsCallback;
+    ASSERT_TRUE(stored);
+    stored(nullptr);
+    h().seconds(0.5);
     expectAtThePlayChoice();
+    stored(nullptr);
+    h().seconds(0.5);
+    EXPECT_EQ(leaveTimes().size(), 1u) << "the quiz leaves once";
 }
 
 } // namespace
