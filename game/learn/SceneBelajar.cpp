@@ -1,0 +1,373 @@
+#include "learn/SceneBelajar.h"
+
+#include "ads/KovraAds.h"
+#include "ads/KovraAnalytics.h"
+#include "core/CustomVar.h"
+#include "core/GlobalVar.h"
+#include "core/KovraAudio.h"
+#include "core/KovraGUI.h"
+#include "core/KovraRes.h"
+#include "core/KovraScenes.h"
+#include "eng/actions.h"
+#include "eng/easing.h"
+#include "eng/label.h"
+#include "eng/menu.h"
+#include "eng/menu_item.h"
+#include "eng/sprite.h"
+#include "eng/touch.h"
+#include "learn/CultureCatalog.h"
+
+eng::Scene* SceneBelajar::scene() { return sceneOf<SceneBelajar>(); }
+
+namespace {
+const bool registered = KovraScenes::registerScene("SceneBelajar", [] { return SceneBelajar::scene(); });
+
+eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at, int z = 0) {
+    eng::Sprite* s = KovraRes::createSprite(frame, false);
+    s->setPosition(at);
+    parent->addChild(s, z);
+    return s;
+}
+
+eng::ToggleMenuItem* makeToggle(eng::MenuItem* state0, eng::MenuItem* state1, eng::MenuItem::Callback cb) {
+    return eng::ToggleMenuItem::create(std::move(cb), {state0, state1});
+}
+
+// The bob of the arrows: `first` up or down, then back.
+eng::Action* arrowBob(float first, float firstTime, float secondTime) {
+    using namespace eng;
+    return act::forever(act::sequence(act::easeInOut(act::moveBy(firstTime, Vec2(0, first)), 2.0f),
+                                      act::easeInOut(act::moveBy(secondTime, Vec2(0, -first)), 2.0f)));
+}
+
+eng::Action* popIn(float pause, float scale) {
+    using namespace eng;
+    return act::sequence(act::delay(pause), act::backOut(act::scaleTo(0.25f, scale)));
+}
+
+eng::Action* fadeAndGrow(float scale) {
+    using namespace eng;
+    return act::together(act::fadeIn(0.25f), act::backOut(act::scaleTo(0.25f, scale)));
+}
+} // namespace
+
+bool SceneBelajar::init() {
+    if (!KovraScreen::init()) return false;
+    KovraAnalytics::logScreen("SceneBelajar");
+    KovraAds::showInterstitial(false);
+    listenForInput(OPENS_DIALOGS | ACCELERATION);
+    frozen = false;
+    nextScene = 0;
+
+    const int c = CustomVar::ID_LEARN;
+    using learn::box;
+    addSprite(this, "BGMenu.png", box(512, 384));
+    picture_ = addSprite(this, "PanelBintang.png", box(512, 330), 5);
+    picture_->setOpacity(0);
+    addSprite(this, "PanelKonten.png", box(512, 342))->setScale(0.68f);
+    addSprite(this, "SceneBelajar/PanelTitleBelajar.png", box(512, 722));
+    mapPanel_ = addSprite(this, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
+    namePanel_ = addSprite(this, "PanelKontenBawah.png", box(512, 106), 6);
+    namePanel_->setScale(0.66f);
+    map_ = addSprite(this, CultureCatalog::mapPicture(0), box(314, 578));
+    map_->setScale(0);
+
+    title_ = learn::makeLabel(CultureCatalog::learnTitleText(c), 40, 500, 50, false);
+    title_->setPosition(box(512, 724));
+    addChild(title_);
+
+    menu_ = eng::Menu::create();
+    menu_->setPosition(0, 0);
+    addChild(menu_, 100);
+
+    const float topY = box(0, 724).y;
+    mode_ = makeToggle(KovraRes::createButton("SceneBelajar/ButtonMode1.png", 0, 0),
+                       KovraRes::createButton("SceneBelajar/ButtonMode2.png", 0, 0),
+                       [this](eng::Node* s) { ButtonModeCallback(s); });
+    mode_->setPosition(166, topY);
+    mode_->setScale(0);
+    menu_->addItem(mode_);
+
+    auto_ = makeToggle(KovraRes::createButton("SceneBelajar/ButtonAuto2.png", "SceneBelajar/ButtonAuto2.png", {}, 0, 0,
+                                              false),
+                       KovraRes::createButton("SceneBelajar/ButtonAuto1.png", 0, 0),
+                       [this](eng::Node* s) { ButtonAutoCallback(s); });
+    auto_->setPosition(GlobalVar::winSize.x - 94, topY);
+    auto_->setScale(0);
+    menu_->addItem(auto_);
+
+    back_ = KovraRes::createButton("ButtonBack.png", [this](eng::Node* s) { ButtonBackCallback(s); }, 0, 0);
+    back_->setPosition(44, box(0, 722).y);
+    back_->setScale(0);
+    menu_->addItem(back_);
+
+    next_ = KovraRes::createButton("ButtonNext.png", [this](eng::Node* s) { ButtonNextCallback(s); }, 0, 0);
+    next_->setPosition(box(858, 332));
+    next_->setOpacity(0);
+    next_->runAction(arrowBob(20, 2.25f, 1.75f));
+    menu_->addItem(next_);
+
+    previous_ = KovraRes::createButton("ButtonPrevious.png", [this](eng::Node* s) { ButtonPreviousCallback(s); }, 0, 0);
+    previous_->setPosition(box(165, 352));
+    previous_->setOpacity(0);
+    previous_->runAction(arrowBob(-20, 1.75f, 2.25f));
+    menu_->addItem(previous_);
+
+    categories_.build(menu_, c, [this](int k) { chooseCategory(k); }, [this] { ButtonKatagoriCallback(nullptr); });
+
+    playOpening();
+    return true;
+}
+
+eng::MenuItem* SceneBelajar::backButton() { return back_; }
+
+bool SceneBelajar::autoOn() const { return auto_->getSelectedIndex() == 1; }
+
+void SceneBelajar::playOpening() {
+    onfreeze();
+    KovraAudio::playVoice(CultureCatalog::titleVoiceName(CustomVar::ID_LEARN), false);
+    learn::runCategorySplash(this, CustomVar::ID_LEARN, [this] { afterOpening(); });
+}
+
+void SceneBelajar::afterOpening() {
+    using namespace eng;
+    unfreeze();
+    back_->runAction(popIn(0.25f, 0.75f));
+    next_->runAction(act::sequence(act::delay(0.35f),
+                                   act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(-100, 0))))));
+    previous_->runAction(act::sequence(
+        act::delay(0.45f), act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(100, 0))))));
+    mode_->runAction(popIn(0.2f, 1.0f));
+    auto_->runAction(popIn(0.2f, 1.0f));
+    categories_.toggle->runAction(popIn(0.2f, 1.0f));
+    updateView(true);
+}
+
+void SceneBelajar::startVoices() {
+    using namespace eng;
+    const int c = CustomVar::ID_LEARN;
+    const int p = provinceIndex;
+    const bool first = firstView;
+    voiceBusy = true;
+    KovraAudio::playVoice(CultureCatalog::categoryVoice(c), false);
+    auto later = [this](float at, std::string voice, bool last) {
+        runAction(act::sequence(act::delay(at), act::call([this, voice, last] {
+                                    KovraAudio::playVoice(voice, false);
+                                    if (last) voiceBusy = false;
+                                })));
+    };
+    later(1.6f, CultureCatalog::provinceVoice(p), false);
+    later(3.85f, CultureCatalog::kDisebutVoice, false);
+    if (c == Rumah || c == Tarian) {
+        // The first view of houses and dances frees the picture tap at the
+        // connector already; later views only at the item.
+        later(4.5f, c == Rumah ? CultureCatalog::kRumahVoice : CultureCatalog::kTariVoice, first);
+        later(first ? 4.9f : 5.2f, CultureCatalog::itemVoice(c, p), true);
+    } else {
+        later(4.5f, CultureCatalog::itemVoice(c, p), true);
+    }
+}
+
+void SceneBelajar::updateView(bool forward) {
+    using namespace eng;
+    using learn::box;
+    const int c = CustomVar::ID_LEARN;
+    const int p = provinceIndex;
+    if (firstView) {
+        startVoices();
+        firstView = false;
+        KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
+        picture_->setOpacity(0);
+        picture_->setScale(1.3f);
+        map_->runAction(fadeAndGrow(1.0f));
+        mapPanel_->runAction(fadeAndGrow(1.0f));
+        picture_->runAction(act::sequence(act::delay(0.25f), fadeAndGrow(1.0f)));
+        namePanel_->runAction(act::sequence(act::delay(0.45f), fadeAndGrow(0.66f)));
+    } else {
+        startVoices();
+        const float d = forward ? -SLIDE : SLIDE;
+        KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
+        picture_->setOpacity(0);
+        picture_->setPosition(box(512, 330));
+        picture_->runAction(act::sequence({
+            act::together(act::fadeOut(0.25f), act::moveBy(0.25f, Vec2(d, 0))),
+            act::place(box(512 - d, 330)),
+            act::delay(0.1f),
+            act::together(act::fadeIn(0.5f), act::sineOut(act::moveBy(0.5f, Vec2(d, 0)))),
+        }));
+        ImageMenuItem* firstBack = forward ? previous_ : next_;
+        ImageMenuItem* secondBack = forward ? next_ : previous_;
+        next_->setScale(0);
+        previous_->setScale(0);
+        firstBack->runAction(act::sequence(act::delay(0.75f), act::backOut(act::scaleTo(0.15f, 1.0f))));
+        secondBack->runAction(act::sequence(act::delay(0.85f), act::backOut(act::scaleTo(0.15f, 1.0f))));
+        KovraRes::initSprite(map_, CultureCatalog::mapPicture(p), false);
+    }
+
+    if (nameLabel_) nameLabel_->removeFromParent();
+    nameLabel_ = learn::makeLabel(CultureCatalog::itemName(c, p), 35, 769, 77, true);
+    nameLabel_->setPosition(box(512, 105));
+    nameLabel_->setOpacity(0);
+    nameLabel_->setScale(0);
+    addChild(nameLabel_, 7);
+    nameLabel_->runAction(fadeAndGrow(1.0f));
+
+    if (provinceLabel_) provinceLabel_->removeFromParent();
+    provinceLabel_ = learn::makeLabel(CultureCatalog::provinceName(p), 50, 376, 50, true);
+    provinceLabel_->setPosition(box(587, 578));
+    provinceLabel_->setOpacity(0);
+    provinceLabel_->setScale(0);
+    addChild(provinceLabel_);
+    provinceLabel_->runAction(fadeAndGrow(1.0f));
+}
+
+void SceneBelajar::setStepButtonsEnabled(bool enabled) {
+    auto_->setEnabled(enabled);
+    mode_->setEnabled(enabled);
+    // While auto play is on the arrows stay hidden and disabled.
+    const bool arrows = enabled && !autoOn();
+    next_->setEnabled(arrows);
+    previous_->setEnabled(arrows);
+}
+
+void SceneBelajar::unlockAfterStep() {
+    runAction(eng::act::sequence(eng::act::delay(LOCK_TIME), eng::act::call([this] {
+                                     unfreeze();
+                                     setStepButtonsEnabled(true);
+                                 })));
+}
+
+void SceneBelajar::step(int delta) {
+    if (frozen) return;
+    onfreeze();
+    setStepButtonsEnabled(false);
+    KovraAudio::stopAllEffects();
+    stopAllActions();   // cancels the voice steps still to come
+
+    const bool foods = CustomVar::ID_LEARN == Makanan;
+    int p = provinceIndex + delta;
+    if (foods && p == CultureCatalog::kSkippedProvince) {
+        p += delta;
+    } else if (p >= CultureCatalog::kProvinceCount) {
+        p = 0;
+    } else if (p < 0) {
+        p = CultureCatalog::kProvinceCount - 1;
+    }
+    provinceIndex = p;
+
+    playEffect("sfx/touch", false, false);
+    updateView(delta > 0);
+    unlockAfterStep();
+}
+
+void SceneBelajar::ButtonNextCallback(eng::Node*) { step(+1); }
+
+void SceneBelajar::ButtonPreviousCallback(eng::Node*) { step(-1); }
+
+void SceneBelajar::playObj() {
+    if (!voiceBusy) ButtonNextCallback(nullptr);
+}
+
+void SceneBelajar::ButtonAutoCallback(eng::Node*) {
+    using namespace eng;
+    const bool on = autoOn();
+    next_->setVisible(!on);
+    previous_->setVisible(!on);
+    next_->setEnabled(!on);
+    previous_->setEnabled(!on);
+    if (on) {
+        KovraAudio::stopAllEffects();
+        stopAllActions();
+        // Stopping the layer's actions also drops a pending unlock of Next;
+        // release the lock here so the first step can run and nothing stays
+        // locked after a quick on-off-on.
+        unfreeze();
+        mode_->setEnabled(true);
+        voiceBusy = false;
+        autoCountdown = autoPeriod;
+        provinceIndex = CultureCatalog::kProvinceCount - 1;
+        playObj();
+        scheduleUpdate();
+    } else {
+        unscheduleUpdate();
+    }
+    auto_->setEnabled(false);
+    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
+    playEffect("sfx/touch", false, false);
+}
+
+void SceneBelajar::update(float) {
+    if (autoCountdown <= AUTO_STEP) {
+        autoCountdown = autoPeriod;
+        playObj();
+    } else {
+        autoCountdown -= AUTO_STEP;
+    }
+}
+
+void SceneBelajar::onTouchEnded(eng::Touch* touch) {
+    using namespace eng;
+    if (autoOn()) return;
+    const Vec2 at = convertToNodeSpace(touch->getLocation());
+    if (!picture_->getBoundingBox().contains(at) || picture_->getNumberOfRunningActions() > 0) return;
+
+    auto enableFour = [this](bool on) {
+        mode_->setEnabled(on);
+        auto_->setEnabled(on);
+        next_->setEnabled(on);
+        previous_->setEnabled(on);
+    };
+    enableFour(false);
+    picture_->runAction(act::sequence({
+        act::together(act::moveBy(0.15f, Vec2(0, 20)), act::scaleTo(0.15f, 1.1f)),
+        act::rotateTo(0.2f, 5),
+        act::rotateTo(0.2f, -5),
+        act::rotateTo(0.2f, 5),
+        act::rotateTo(0.2f, -5),
+        act::rotateTo(0.75f, 0),
+        act::sineOut(act::together(act::moveBy(0.5f, Vec2(0, -20)), act::scaleTo(0.5f, 1.0f))),
+        act::call([enableFour] { enableFour(true); }),
+    }));
+
+    const int c = CustomVar::ID_LEARN;
+    if (c == Tarian) {
+        CustomVar::ID_VIEW = provinceIndex;
+        KovraGUI::showDialog(this, KovraGUI::DIALOG_BELAJAR_DETAIL, true, false);
+    }
+    if (!voiceBusy) KovraAudio::playVoice(CultureCatalog::itemVoice(c, provinceIndex), false);
+}
+
+void SceneBelajar::ButtonKatagoriCallback(eng::Node*) {
+    categories_.flip(title_);
+    playEffect("sfx/touch", false, false);
+}
+
+void SceneBelajar::chooseCategory(int category) {
+    CustomVar::ID_LEARN = category;
+    GlobalVar::layerCleanup(this);
+    KovraScenes::fadeTo("SceneBelajar");   // the music plays on
+    playEffect("sfx/touch", false, false);
+}
+
+void SceneBelajar::ButtonModeCallback(eng::Node*) {
+    KovraAudio::stopAllEffects();
+    GlobalVar::layerCleanup(this);
+    KovraScenes::fadeTo("SceneBelajarMode2");
+    playEffect("sfx/touch", false, false);
+}
+
+void SceneBelajar::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
+
+void SceneBelajar::playClosing() {
+    unscheduleUpdate();
+    onfreeze();
+    afterClosing();
+}
+
+void SceneBelajar::afterClosing() {
+    KovraScreen::afterClosing();
+    KovraAudio::stopAllEffects();
+    KovraAudio::stopBackgroundMusic();
+    KovraAudio::playMainTheme();
+    KovraScenes::fadeTo("ScenePilihBelajar");
+}

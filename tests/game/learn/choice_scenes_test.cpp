@@ -1,0 +1,152 @@
+// The two category choices: the opening's sounds and lock, the choice of
+// a category, Home and the Back key, and the music each leaves playing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "core/CustomVar.h"
+#include "core/GlobalVar.h"
+#include "core/KovraScenes.h"
+#include "eng/touch.h"
+#include "game/learn_helpers.h"
+#include "learn/ScenePilihBelajar.h"
+#include "learn/ScenePilihBermain.h"
+
+namespace {
+
+using namespace kvtest::learn;
+
+struct Choice {
+    const char* name;
+    std::function<eng::Scene*()> make;
+    double opening;
+    const char* target;       // where a category leads
+    const char* musicAfter;   // music playing after a choice
+};
+
+const Choice kChoices[] = {
+    {"learn", [] { return ScenePilihBelajar::scene(); }, 2.16, "SceneBelajar", "sfx/gameplay1.ogg"},
+    {"play", [] { return ScenePilihBermain::scene(); }, 1.5, "SceneBermainTebakCepat", "sfx/theme.ogg"},
+};
+
+class ChoiceScenes : public kvtest::SceneFixture {
+protected:
+    double open(const Choice& c) {
+        start(eng::Scene::create());
+        return enter(h(), c.make());
+    }
+    bool playedTouch() const {
+        const auto names = soundNames();
+        return std::find(names.begin(), names.end(), "sfx/touch") != names.end();
+    }
+    bool logged(const std::string& text) const {
+        const auto lines = h().logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    }
+};
+
+TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
+    for (const Choice& c : kChoices) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        CustomVar::ID_LEARN = 5;
+        open(c);
+        h().seconds(c.opening - 0.2);
+        press(h(), itemWith(h(), "ButtonSenjataDaerah.png"));
+        press(h(), itemWith(h(), "ButtonHome.png"));
+        h().back();
+        h().frames(2);
+        EXPECT_EQ(CustomVar::ID_LEARN, 5);
+        EXPECT_FALSE(playedTouch());
+        EXPECT_EQ(lastSwitch(h()), "");
+        EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
+    }
+}
+
+TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
+    for (const Choice& c : kChoices) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        open(c);
+        h().seconds(c.opening + 0.1);
+        press(h(), itemWith(h(), "ButtonSenjataDaerah.png"));
+        h().frames(1);
+        EXPECT_EQ(CustomVar::ID_LEARN, 3);
+        EXPECT_TRUE(playedTouch());
+        EXPECT_EQ(lastMusic(h()), c.musicAfter);
+        EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
+        // A target still to be built says so and switches nothing.
+        if (KovraScenes::hasScene(c.target)) {
+            EXPECT_EQ(lastSwitch(h()), c.target);
+        } else {
+            EXPECT_TRUE(logged(std::string(c.target) + " is not built yet"));
+        }
+    }
+}
+
+TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
+    for (const Choice& c : kChoices) {
+        for (bool key : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (key ? " key" : " button"));
+            prepare();
+            CustomVar::ID_LEARN = 4;
+            open(c);
+            h().seconds(c.opening + 0.1);
+            if (key) {
+                h().back();
+            } else {
+                press(h(), itemWith(h(), "ButtonHome.png"));
+            }
+            h().frames(1);
+            EXPECT_TRUE(playedTouch());
+            EXPECT_EQ(CustomVar::ID_LEARN, 4);
+            if (KovraScenes::hasScene("SceneMenu")) {
+                EXPECT_EQ(lastSwitch(h()), "SceneMenu");
+            } else {
+                EXPECT_TRUE(logged("SceneMenu is not built yet"));
+            }
+            EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+            EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
+        }
+    }
+}
+
+TEST_F(ChoiceScenes, OpeningSounds) {
+    const double t0 = open(kChoices[0]);
+    h().seconds(3);
+    auto got = soundsAfter(sounds(), t0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, "sfx/title_pilih_belajar");
+    EXPECT_NEAR(got[0].second, 0, kFrame);
+    EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+
+    prepare();
+    const double t1 = open(kChoices[1]);
+    h().seconds(3);
+    got = soundsAfter(sounds(), t1);
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[0].first, "sfx/title_pilih_bermain");
+    EXPECT_NEAR(got[0].second, 0, kFrame);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(got[i + 1].first, "sfx/drop");
+        EXPECT_NEAR(got[i + 1].second, 0.15 + 0.2 * i, 1.5 * kFrame) << i;
+    }
+    EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+}
+
+// The learn choice's buttons come back to their places; the play choice's
+// grow from nothing; both bob afterwards.
+TEST_F(ChoiceScenes, ButtonsEndInTheirRows) {
+    open(kChoices[0]);
+    h().seconds(2.0);
+    const eng::Rect bottomLeft = kvtest::Harness::worldBox(itemWith(h(), "ButtonSenjataDaerah.png"));
+    const eng::Rect topRight = kvtest::Harness::worldBox(itemWith(h(), "ButtonTarianDaerah.png"));
+    EXPECT_NEAR(bottomLeft.midX(), GlobalVar::relativeSize.x + 202, 1);
+    EXPECT_NEAR(bottomLeft.midY(), 212, 11);
+    EXPECT_NEAR(topRight.midX(), GlobalVar::relativeSize.x + 810, 1);
+    EXPECT_NEAR(topRight.midY(), 480, 11);
+}
+
+} // namespace

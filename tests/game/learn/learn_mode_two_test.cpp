@@ -1,0 +1,241 @@
+// Learn mode two: the grid, the pop-up with its voices and locks, endless
+// auto play, and where the buttons lead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/CustomVar.h"
+#include "eng/label.h"
+#include "game/learn_helpers.h"
+#include "learn/CultureCatalog.h"
+#include "learn/SceneBelajarMode2.h"
+
+namespace {
+
+using namespace kvtest::learn;
+
+constexpr double kOpening = 2.75;
+
+class LearnModeTwo : public kvtest::SceneFixture {
+protected:
+    double open(int category) {
+        CustomVar::ID_LEARN = category;
+        start(eng::Scene::create());
+        return enter(h(), SceneBelajarMode2::scene());
+    }
+    SceneBelajarMode2* scene() const { return dynamic_cast<SceneBelajarMode2*>(layer()); }
+    eng::ToggleMenuItem* autoToggle() const { return toggleWith(h(), "SceneBelajar/ButtonAuto2.png"); }
+    eng::ToggleMenuItem* modeToggle() const { return toggleWith(h(), "SceneBelajar/ButtonMode2.png"); }
+    size_t nodeCount() const { return h().findAll([](eng::Node*) { return true; }).size(); }
+    // Whether a pop-up shows the picture now (the grid's own do not count).
+    bool showing(const std::string& frame) const {
+        return h().find([&](eng::Node* n) {
+            return frameOf(n) == frame && !dynamic_cast<eng::ui::Button*>(n->getParent());
+        }) != nullptr;
+    }
+};
+
+TEST_F(LearnModeTwo, GridPositionsTagsAndPopInDelays) {
+    for (int c : {Pakaian, Makanan}) {
+        SCOPED_TRACE(c);
+        prepare();
+        open(c);
+        h().seconds(kOpening + 0.05);
+        const auto& grid = scene()->gridButtons;
+        const bool foods = c == Makanan;
+        ASSERT_EQ(grid.size(), foods ? 32u : 33u);
+        for (size_t n = 0; n < grid.size(); ++n) {
+            const int p = static_cast<int>(n) + (foods && n >= 23 ? 1 : 0);
+            EXPECT_EQ(grid[n]->getTag(), p);
+            EXPECT_FLOAT_EQ(grid[n]->getPositionX(), 71 + 180 * static_cast<float>(n % 4)) << n;
+            EXPECT_FLOAT_EQ(grid[n]->getPositionY(), 1520 - 180 * static_cast<float>(n / 4)) << n;
+            EXPECT_EQ(frameOf(grid[n]->getNormalImage()), CultureCatalog::itemPicture(c, p));
+        }
+        EXPECT_FLOAT_EQ(grid.back()->getPositionY(), foods ? 260 : 80);
+        EXPECT_FLOAT_EQ(grid.back()->getPositionX(), foods ? 611 : 71);
+
+        // Each waits by its province: 24 (foods' 24th button) 0.1 s after 22.
+        eng::ui::Button* p22 = grid[22];
+        eng::ui::Button* p24 = grid[foods ? 23 : 24];
+        h().seconds(1.1 - 0.05 - kFrame);
+        EXPECT_FLOAT_EQ(p22->getScale(), 0);
+        h().seconds(0.1);
+        EXPECT_GT(p22->getScale(), 0);
+        EXPECT_FLOAT_EQ(p24->getScale(), 0);
+        h().seconds(0.35);
+        EXPECT_FLOAT_EQ(p24->getScale(), 0.4f);
+        EXPECT_TRUE(missingContentLines().empty());
+    }
+}
+
+TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
+    struct Case {
+        int category;
+        std::vector<std::pair<std::string, double>> voices;
+    };
+    const Case cases[] = {
+        {Rumah, {{"sfx/rumah_adat", 0}, {"sfx/propinsi3", 1.6}, {"sfx/disebut", 3.85}, {"sfx/rumah", 4.5}, {"sfx/rumah3", 5.2}}},
+        {Tarian, {{"sfx/tarian_daerah", 0}, {"sfx/propinsi3", 1.6}, {"sfx/disebut", 3.85}, {"sfx/tari", 4.5}, {"sfx/tarian3", 5.0}}},
+        {Senjata, {{"sfx/senjata_daerah", 0}, {"sfx/propinsi3", 1.6}, {"sfx/disebut", 3.85}, {"sfx/senjata3", 4.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        prepare();
+        open(c.category);
+        h().seconds(kOpening + 2);
+        eng::ui::Button* third = scene()->gridButtons[2];
+        const double t0 = h().time();
+        eng::Journal::instance().clear();
+        press(h(), third);
+        ASSERT_TRUE(scene()->popupBusy);
+        EXPECT_EQ(scene()->autoIndex, 1);
+        EXPECT_FALSE(scene()->gridView->isEnabled());
+        EXPECT_FALSE(autoToggle()->isEnabled());
+        EXPECT_FALSE(modeToggle()->isEnabled());
+        h().frames(1);
+        EXPECT_TRUE(showing(CultureCatalog::itemPicture(c.category, 2)));
+        EXPECT_TRUE(showing(CultureCatalog::mapPicture(2)));
+        EXPECT_NE(h().findByText(CultureCatalog::itemName(c.category, 2)), nullptr);
+        EXPECT_NE(h().findByText("SUMATERA BARAT"), nullptr);
+
+        // Another picture during the pop-up does nothing.
+        press(h(), scene()->gridButtons[0]);
+        EXPECT_EQ(scene()->autoIndex, 1);
+
+        h().seconds(5.4);
+        EXPECT_TRUE(scene()->popupBusy);
+        h().seconds(0.15);
+        EXPECT_FALSE(scene()->popupBusy);
+        EXPECT_TRUE(scene()->gridView->isEnabled());
+        EXPECT_TRUE(autoToggle()->isEnabled());
+        EXPECT_TRUE(modeToggle()->isEnabled());
+        EXPECT_FLOAT_EQ(third->getScale(), 0.4f);
+        EXPECT_FALSE(showing(CultureCatalog::itemPicture(c.category, 2)));
+
+        const auto got = soundsAfter(sounds(), t0);
+        ASSERT_EQ(got.size(), c.voices.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, c.voices[i].first);
+            EXPECT_NEAR(got[i].second, c.voices[i].second, 1.5 * kFrame) << got[i].first;
+        }
+    }
+}
+
+// Auto play shows the first picture at once and every 550 frames the next,
+// wrapping at the end of the grid; only the auto toggle can be used during
+// its pop-ups; the pop-ups leave no nodes behind.
+TEST_F(LearnModeTwo, AutoPlayWalksTheGridWithoutEnd) {
+    open(Makanan);
+    h().seconds(kOpening + 2);
+    press(h(), autoToggle());
+    ASSERT_TRUE(scene()->popupBusy);
+    EXPECT_EQ(scene()->autoIndex, 1);
+    const auto names = soundNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "sfx/makanan_khas_daerah"), names.end());
+    EXPECT_FALSE(modeToggle()->isEnabled());
+    h().seconds(0.3);
+    EXPECT_TRUE(autoToggle()->isEnabled()) << "auto play can be turned off during its pop-up";
+
+    h().frames(549 - 18);
+    EXPECT_EQ(scene()->autoIndex, 1);
+    h().frames(1);
+    EXPECT_EQ(scene()->autoIndex, 2);
+    h().frames(550);
+    const size_t nodes = nodeCount();
+
+    // Around the grid: the pop-ups of the 4th to the 32nd picture, the
+    // last one province 32's.
+    for (int n = 3; n < 32; ++n) h().frames(550);
+    EXPECT_EQ(scene()->autoIndex, 0) << "the 32nd picture was shown; the first comes next";
+    h().frames(10);
+    EXPECT_TRUE(showing("Makanan33.png"));
+    h().frames(540);
+    EXPECT_EQ(scene()->autoIndex, 1);
+    h().frames(10);
+    EXPECT_TRUE(showing("Makanan1.png"));
+    EXPECT_EQ(nodeCount(), nodes) << "no dim layers pile up";
+}
+
+// Off during a pop-up lets it finish and starts no other; on again during
+// the same pop-up stops its voice and shows the first picture when the
+// running countdown ends.
+TEST_F(LearnModeTwo, AutoOffAndOnDuringAPopup) {
+    open(Senjata);
+    h().seconds(kOpening + 2);
+    press(h(), scene()->gridButtons[5]);   // a tapped pop-up: auto is locked
+    h().seconds(5.6);
+    press(h(), autoToggle());
+    h().seconds(1);
+    press(h(), autoToggle());
+    EXPECT_EQ(autoToggle()->getSelectedIndex(), 0);
+    h().seconds(10);
+    EXPECT_FALSE(scene()->popupBusy) << "no pop-up after auto play went off";
+    EXPECT_EQ(scene()->autoIndex, 1);
+
+    press(h(), autoToggle());   // on: pop-up of the first picture
+    h().seconds(1);
+    press(h(), autoToggle());   // off
+    h().seconds(0.3);
+    eng::Journal::instance().clear();
+    press(h(), autoToggle());   // on again while the pop-up still shows
+    EXPECT_EQ(scene()->autoIndex, 0);
+    EXPECT_TRUE(scene()->popupBusy);
+    h().seconds(4);
+    const auto names = soundNames();
+    for (const auto& n : names) EXPECT_TRUE(n == "sfx/touch") << n << " played after the voices were stopped";
+    h().seconds(4.5);
+    EXPECT_TRUE(scene()->popupBusy);
+    EXPECT_EQ(scene()->autoIndex, 1) << "the first picture again";
+}
+
+TEST_F(LearnModeTwo, AutoStepBeforeTheGridDoesNothing) {
+    open(Pakaian);
+    h().seconds(1);
+    ASSERT_TRUE(scene()->gridButtons.empty());
+    scene()->autoCountdown = 0;
+    scene()->update(1.0f / 60);
+    EXPECT_FALSE(scene()->popupBusy);
+}
+
+TEST_F(LearnModeTwo, ButtonsLeadOn) {
+    struct Case {
+        const char* what;
+        const char* target;
+        int category;
+    };
+    const Case cases[] = {
+        {"back", "ScenePilihBelajar", Pakaian},
+        {"mode", "SceneBelajar", Pakaian},
+        {"category", "SceneBelajarMode2", Rumah},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        open(Pakaian);
+        h().seconds(kOpening + 1);
+        EXPECT_NE(h().findByText("PAKAIAN ADAT"), nullptr);
+        const std::string what = c.what;
+        if (what == "back") {
+            press(h(), scene()->gridButtons[0]);   // Back works during a pop-up
+            h().seconds(1);
+            h().back();
+        } else if (what == "mode") {
+            press(h(), modeToggle());
+        } else {
+            press(h(), itemWith(h(), "SceneBelajar/ButtonKatagori.png"));
+            EXPECT_FALSE(itemWith(h(), "ButtonPakaianAdat.png")->isEnabled());
+            press(h(), itemWith(h(), "ButtonRumahAdat.png"));
+        }
+        h().frames(1);
+        EXPECT_EQ(lastSwitch(h()), c.target);
+        EXPECT_EQ(CustomVar::ID_LEARN, c.category);
+        if (what == "back") {
+            EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// A whole game of every category with a fixed seed, tapping panels as a
+// child would (right and wrong answers both), through the results and
+// Replay into a new game: nothing the screens ask for is missing.
+#include "core/GlobalVar.h"
+#include "core/KovraDB.h"
+#include "quiz/DialogResultBintang.h"
+#include "quiz_fixture.h"
+
+using namespace quiztest;
+
+namespace {
+
+class QuizTour : public QuizTest {
+protected:
+    // Whether the question on screen can be answered now: input open, no
+    // dialog, every panel grown.
+    bool answerable() const {
+        const SceneBermainTebakCepat* q = quiz();
+        if (!q || q->frozen || q->timeOver || KovraGUI::STATE_DIALOG != 0) return false;
+        for (const QuizSlot& s : q->slots)
+            if (s.panel->getScale() < 0.45f - 1e-4f) return false;
+        return true;
+    }
+};
+
+TEST_F(QuizTour, EveryCategoryThroughTheResultsAndReplay) {
+    eng::Random::seed(20240607);
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        CustomVar::ID_LEARN = c;
+        start(SceneBermainTebakCepat::scene());
+        const int xpBefore = KovraDB::getUserXP();
+        int rights = 0, wrongs = 0, answers = 0;
+        const double until = h().time() + 70;
+        while (!h().findByClass<DialogResultBintang>() && h().time() < until) {
+            h().frames(1);
+            if (!answerable()) continue;
+            // Every third answer wrong; wait a moment on some questions.
+            if (eng::Random::intIn(0, 3) == 0) continue;
+            const bool wrong = ++answers % 3 == 0;
+            tapSlot(wrong ? wrongSlot() : rightSlot());
+            (wrong ? wrongs : rights) += 1;
+        }
+        auto* results = h().findByClass<DialogResultBintang>();
+        ASSERT_NE(results, nullptr);
+        EXPECT_GT(rights, 0);
+        EXPECT_GT(wrongs, 0);
+        EXPECT_EQ(GlobalVar::resultsScore, quiz()->score);
+        EXPECT_EQ(KovraDB::getUserXP(), xpBefore + GlobalVar::resultsStar);
+
+        h().seconds(7.0);   // past the longest opening
+        h().back();         // Replay
+        h().seconds(0.5);
+        ASSERT_EQ(layerClass(), "SceneBermainTebakCepat");
+        EXPECT_EQ(quiz()->score, 0);
+        h().seconds(kGameStart + 0.7);
+        EXPECT_TRUE(answerable()) << "the new game is under way";
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
+    }
+}
+
+} // namespace
