@@ -78,6 +78,20 @@ void LearnScreen::playOpening() {
     learn::runCategorySplash(this, CustomVar::ID_LEARN, [this] { afterOpening(); });
 }
 
+void LearnScreen::ButtonAutoCallback(eng::Node*) {
+    using namespace eng;
+    const bool on = autoOn();
+    autoChanged(on);
+    if (on) {
+        scheduleUpdate();
+    } else {
+        unscheduleUpdate();
+    }
+    auto_->setEnabled(false);
+    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
+    playEffect("sfx/touch", false, false);
+}
+
 void LearnScreen::ButtonKatagoriCallback(eng::Node*) {
     categories_.flip(title_);
     playEffect("sfx/touch", false, false);

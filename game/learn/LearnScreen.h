@@ -23,7 +23,9 @@ public:
     void afterClosing() override;
 
     virtual void ButtonModeCallback(eng::Node* sender) = 0;
-    virtual void ButtonAutoCallback(eng::Node* sender) = 0;
+    // After the toggle changed state: the mode's own start or stop (autoChanged),
+    // the per-frame update on or off, the toggle locked for 0.25 s, the touch.
+    void ButtonAutoCallback(eng::Node* sender);
     void ButtonBackCallback(eng::Node* sender);
     void ButtonKatagoriCallback(eng::Node* sender);
     // The category buttons: the same mode afresh on that category; a voice
@@ -48,6 +50,7 @@ protected:
     void popInTopRow();
     // The other mode, by name.
     void switchMode(const char* scene);
+    virtual void autoChanged(bool on) = 0;
     // Each mode restarts itself on a category button.
     virtual const char* ownName() const = 0;
 

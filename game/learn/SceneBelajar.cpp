@@ -206,32 +206,23 @@ void SceneBelajar::playObj() {
     if (!voiceBusy) ButtonNextCallback(nullptr);
 }
 
-void SceneBelajar::ButtonAutoCallback(eng::Node*) {
-    using namespace eng;
-    const bool on = autoOn();
+void SceneBelajar::autoChanged(bool on) {
     next_->setVisible(!on);
     previous_->setVisible(!on);
     next_->setEnabled(!on);
     previous_->setEnabled(!on);
-    if (on) {
-        KovraAudio::stopAllEffects();
-        stopAllActions();
-        // Stopping the layer's actions also drops a pending unlock of Next;
-        // release the lock here so the first step can run and nothing stays
-        // locked after a quick on-off-on.
-        unfreeze();
-        mode_->setEnabled(true);
-        voiceBusy = false;
-        autoCountdown = autoPeriod;
-        provinceIndex = CultureCatalog::kProvinceCount - 1;
-        playObj();
-        scheduleUpdate();
-    } else {
-        unscheduleUpdate();
-    }
-    auto_->setEnabled(false);
-    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
-    playEffect("sfx/touch", false, false);
+    if (!on) return;
+    KovraAudio::stopAllEffects();
+    stopAllActions();
+    // Stopping the layer's actions also drops a pending unlock of Next;
+    // release the lock here so the first step can run and nothing stays
+    // locked after a quick on-off-on.
+    unfreeze();
+    mode_->setEnabled(true);
+    voiceBusy = false;
+    autoCountdown = autoPeriod;
+    provinceIndex = CultureCatalog::kProvinceCount - 1;   // so the first step shows province 0
+    playObj();
 }
 
 void SceneBelajar::update(float) {

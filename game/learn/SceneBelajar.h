@@ -28,7 +28,6 @@ public:
     void updateView(bool forward);
     void ButtonNextCallback(eng::Node* sender);
     void ButtonPreviousCallback(eng::Node* sender);
-    void ButtonAutoCallback(eng::Node* sender) override;
     void playObj();
     void ButtonModeCallback(eng::Node* sender) override;
 
@@ -41,6 +40,7 @@ public:
 protected:
     SceneBelajar() = default;
     friend class KovraScreen;
+    void autoChanged(bool on) override;
     const char* ownName() const override { return "SceneBelajar"; }
 
 private:

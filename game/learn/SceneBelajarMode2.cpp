@@ -181,20 +181,13 @@ void SceneBelajarMode2::release() {
     mode_->setEnabled(true);
 }
 
-void SceneBelajarMode2::ButtonAutoCallback(eng::Node*) {
-    using namespace eng;
-    if (autoOn()) {
-        stopAllActions();
-        KovraAudio::stopAllEffects();
-        autoIndex = 0;
-        if (!gridButtons.empty()) objEvent(gridButtons[0]);
-        scheduleUpdate();
-    } else {
-        unscheduleUpdate();
-    }
-    auto_->setEnabled(false);
-    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
-    playEffect("sfx/touch", false, false);
+// Off: a pop-up on screen runs to its end and no other starts.
+void SceneBelajarMode2::autoChanged(bool on) {
+    if (!on) return;
+    stopAllActions();
+    KovraAudio::stopAllEffects();
+    autoIndex = 0;
+    if (!gridButtons.empty()) objEvent(gridButtons[0]);
 }
 
 void SceneBelajarMode2::update(float) {

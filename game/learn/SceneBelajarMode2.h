@@ -28,7 +28,6 @@ public:
     void showObjects();
     void objEvent(eng::Node* sender);
     void ButtonModeCallback(eng::Node* sender) override;
-    void ButtonAutoCallback(eng::Node* sender) override;
 
     eng::ui::ScrollView* gridView = nullptr;
     std::vector<eng::ui::Button*> gridButtons;
@@ -40,6 +39,7 @@ public:
 protected:
     SceneBelajarMode2() = default;
     friend class KovraScreen;
+    void autoChanged(bool on) override;
     const char* ownName() const override { return "SceneBelajarMode2"; }
 
 private:
