@@ -14,6 +14,14 @@ namespace learn {
 
 eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, GlobalVar::relativeSize.y + y}; }
 
+eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at, float scale, int z) {
+    eng::Sprite* s = KovraRes::createSprite(frame, false);
+    s->setPosition(at);
+    s->setScale(scale);
+    parent->addChild(s, z);
+    return s;
+}
+
 eng::Label* makeLabel(const std::string& text, float fontSize, float w, float h, bool shrink) {
     eng::Label* label = KovraRes::createLabelTTF(text, kFont, fontSize, eng::Size(w, h), eng::TextHAlign::Center,
                                                  eng::TextVAlign::Center);

@@ -14,6 +14,7 @@ class Label;
 class Layer;
 class Menu;
 class Node;
+class Sprite;
 }
 
 namespace learn {
@@ -22,6 +23,9 @@ namespace learn {
 eng::Vec2 box(float x, float y);
 
 constexpr const char* kFont = "fonts/RifficFree-Bold.ttf";
+// A sprite of a frame at a place, added to `parent`.
+eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at, float scale = 1.0f, int z = 0);
+
 // A label of the learn screens: the round bold font in their brown,
 // centred both ways in a box of w x h, shrinking a text too long for it.
 eng::Label* makeLabel(const std::string& text, float fontSize, float w, float h, bool shrink);

@@ -22,27 +22,11 @@ eng::Scene* SceneBelajar::scene() { return sceneOf<SceneBelajar>(); }
 namespace {
 const bool registered = KovraScenes::registerScene("SceneBelajar", [] { return SceneBelajar::scene(); });
 
-eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at, int z = 0) {
-    eng::Sprite* s = KovraRes::createSprite(frame, false);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
-
-eng::ToggleMenuItem* makeToggle(eng::MenuItem* state0, eng::MenuItem* state1, eng::MenuItem::Callback cb) {
-    return eng::ToggleMenuItem::create(std::move(cb), {state0, state1});
-}
-
 // The bob of the arrows: `first` up or down, then back.
 eng::Action* arrowBob(float first, float firstTime, float secondTime) {
     using namespace eng;
     return act::forever(act::sequence(act::easeInOut(act::moveBy(firstTime, Vec2(0, first)), 2.0f),
                                       act::easeInOut(act::moveBy(secondTime, Vec2(0, -first)), 2.0f)));
-}
-
-eng::Action* popIn(float pause, float scale) {
-    using namespace eng;
-    return act::sequence(act::delay(pause), act::backOut(act::scaleTo(0.25f, scale)));
 }
 
 eng::Action* fadeAndGrow(float scale) {
@@ -59,47 +43,14 @@ bool SceneBelajar::init() {
     frozen = false;
     nextScene = 0;
 
-    const int c = CustomVar::ID_LEARN;
     using learn::box;
-    addSprite(this, "BGMenu.png", box(512, 384));
-    picture_ = addSprite(this, "PanelBintang.png", box(512, 330), 5);
+    buildFrame({0.68f, "SceneBelajar/ButtonMode1.png", "SceneBelajar/ButtonMode2.png", true});
+    picture_ = learn::addSprite(this, "PanelBintang.png", box(512, 330), 1.0f, 5);
     picture_->setOpacity(0);
-    addSprite(this, "PanelKonten.png", box(512, 342))->setScale(0.68f);
-    addSprite(this, "SceneBelajar/PanelTitleBelajar.png", box(512, 722));
-    mapPanel_ = addSprite(this, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
-    namePanel_ = addSprite(this, "PanelKontenBawah.png", box(512, 106), 6);
-    namePanel_->setScale(0.66f);
-    map_ = addSprite(this, CultureCatalog::mapPicture(0), box(314, 578));
+    mapPanel_ = learn::addSprite(this, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
+    namePanel_ = learn::addSprite(this, "PanelKontenBawah.png", box(512, 106), 0.66f, 6);
+    map_ = learn::addSprite(this, CultureCatalog::mapPicture(0), box(314, 578));
     map_->setScale(0);
-
-    title_ = learn::makeLabel(CultureCatalog::learnTitleText(c), 40, 500, 50, false);
-    title_->setPosition(box(512, 724));
-    addChild(title_);
-
-    menu_ = eng::Menu::create();
-    menu_->setPosition(0, 0);
-    addChild(menu_, 100);
-
-    const float topY = box(0, 724).y;
-    mode_ = makeToggle(KovraRes::createButton("SceneBelajar/ButtonMode1.png", 0, 0),
-                       KovraRes::createButton("SceneBelajar/ButtonMode2.png", 0, 0),
-                       [this](eng::Node* s) { ButtonModeCallback(s); });
-    mode_->setPosition(166, topY);
-    mode_->setScale(0);
-    menu_->addItem(mode_);
-
-    auto_ = makeToggle(KovraRes::createButton("SceneBelajar/ButtonAuto2.png", "SceneBelajar/ButtonAuto2.png", {}, 0, 0,
-                                              false),
-                       KovraRes::createButton("SceneBelajar/ButtonAuto1.png", 0, 0),
-                       [this](eng::Node* s) { ButtonAutoCallback(s); });
-    auto_->setPosition(GlobalVar::winSize.x - 94, topY);
-    auto_->setScale(0);
-    menu_->addItem(auto_);
-
-    back_ = KovraRes::createButton("ButtonBack.png", [this](eng::Node* s) { ButtonBackCallback(s); }, 0, 0);
-    back_->setPosition(44, box(0, 722).y);
-    back_->setScale(0);
-    menu_->addItem(back_);
 
     next_ = KovraRes::createButton("ButtonNext.png", [this](eng::Node* s) { ButtonNextCallback(s); }, 0, 0);
     next_->setPosition(box(858, 332));
@@ -113,33 +64,20 @@ bool SceneBelajar::init() {
     previous_->runAction(arrowBob(-20, 1.75f, 2.25f));
     menu_->addItem(previous_);
 
-    categories_.build(menu_, c, [this](int k) { chooseCategory(k); }, [this] { ButtonKatagoriCallback(nullptr); });
+    addCategoryMenu();
 
     playOpening();
     return true;
 }
 
-eng::MenuItem* SceneBelajar::backButton() { return back_; }
-
-bool SceneBelajar::autoOn() const { return auto_->getSelectedIndex() == 1; }
-
-void SceneBelajar::playOpening() {
-    onfreeze();
-    KovraAudio::playVoice(CultureCatalog::titleVoiceName(CustomVar::ID_LEARN), false);
-    learn::runCategorySplash(this, CustomVar::ID_LEARN, [this] { afterOpening(); });
-}
-
 void SceneBelajar::afterOpening() {
     using namespace eng;
     unfreeze();
-    back_->runAction(popIn(0.25f, 0.75f));
     next_->runAction(act::sequence(act::delay(0.35f),
                                    act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(-100, 0))))));
     previous_->runAction(act::sequence(
         act::delay(0.45f), act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(100, 0))))));
-    mode_->runAction(popIn(0.2f, 1.0f));
-    auto_->runAction(popIn(0.2f, 1.0f));
-    categories_.toggle->runAction(popIn(0.2f, 1.0f));
+    popInTopRow();
     updateView(true);
 }
 
@@ -268,32 +206,23 @@ void SceneBelajar::playObj() {
     if (!voiceBusy) ButtonNextCallback(nullptr);
 }
 
-void SceneBelajar::ButtonAutoCallback(eng::Node*) {
-    using namespace eng;
-    const bool on = autoOn();
+void SceneBelajar::autoChanged(bool on) {
     next_->setVisible(!on);
     previous_->setVisible(!on);
     next_->setEnabled(!on);
     previous_->setEnabled(!on);
-    if (on) {
-        KovraAudio::stopAllEffects();
-        stopAllActions();
-        // Stopping the layer's actions also drops a pending unlock of Next;
-        // release the lock here so the first step can run and nothing stays
-        // locked after a quick on-off-on.
-        unfreeze();
-        mode_->setEnabled(true);
-        voiceBusy = false;
-        autoCountdown = autoPeriod;
-        provinceIndex = CultureCatalog::kProvinceCount - 1;
-        playObj();
-        scheduleUpdate();
-    } else {
-        unscheduleUpdate();
-    }
-    auto_->setEnabled(false);
-    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
-    playEffect("sfx/touch", false, false);
+    if (!on) return;
+    KovraAudio::stopAllEffects();
+    stopAllActions();
+    // Stopping the layer's actions also drops a pending unlock of Next;
+    // release the lock here so the first step can run and nothing stays
+    // locked after a quick on-off-on.
+    unfreeze();
+    mode_->setEnabled(true);
+    voiceBusy = false;
+    autoCountdown = autoPeriod;
+    provinceIndex = CultureCatalog::kProvinceCount - 1;   // so the first step shows province 0
+    playObj();
 }
 
 void SceneBelajar::update(float) {
@@ -337,37 +266,4 @@ void SceneBelajar::onTouchEnded(eng::Touch* touch) {
     if (!voiceBusy) KovraAudio::playVoice(CultureCatalog::itemVoice(c, provinceIndex), false);
 }
 
-void SceneBelajar::ButtonKatagoriCallback(eng::Node*) {
-    categories_.flip(title_);
-    playEffect("sfx/touch", false, false);
-}
-
-void SceneBelajar::chooseCategory(int category) {
-    CustomVar::ID_LEARN = category;
-    GlobalVar::layerCleanup(this);
-    KovraScenes::fadeTo("SceneBelajar");   // the music plays on
-    playEffect("sfx/touch", false, false);
-}
-
-void SceneBelajar::ButtonModeCallback(eng::Node*) {
-    KovraAudio::stopAllEffects();
-    GlobalVar::layerCleanup(this);
-    KovraScenes::fadeTo("SceneBelajarMode2");
-    playEffect("sfx/touch", false, false);
-}
-
-void SceneBelajar::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
-
-void SceneBelajar::playClosing() {
-    unscheduleUpdate();
-    onfreeze();
-    afterClosing();
-}
-
-void SceneBelajar::afterClosing() {
-    KovraScreen::afterClosing();
-    KovraAudio::stopAllEffects();
-    KovraAudio::stopBackgroundMusic();
-    KovraAudio::playMainTheme();
-    KovraScenes::fadeTo("ScenePilihBelajar");
-}
+void SceneBelajar::ButtonModeCallback(eng::Node*) { switchMode("SceneBelajarMode2"); }

@@ -5,43 +5,31 @@
 // around; auto play steps by itself; a tap on the picture says the item
 // again (and for dances opens the dance page); a small menu jumps to
 // another category; the mode toggle switches to the grid.
-#include "core/KovraScreen.h"
-#include "learn/LearnShared.h"
+#include "learn/LearnScreen.h"
 
 namespace eng {
 class ImageMenuItem;
 class Label;
-class Menu;
 class Sprite;
-class ToggleMenuItem;
 }
 
-class SceneBelajar : public KovraScreen {
+class SceneBelajar : public LearnScreen {
 public:
     static constexpr float LOCK_TIME = 1.0f;         // after Next and Previous
-    static constexpr float AUTO_STEP = 0.01f;        // per frame, whatever the frame time
     static constexpr float SLIDE = 500.0f;
 
     static eng::Scene* scene();
 
     bool init() override;
-    void playOpening() override;
     void afterOpening() override;
-    void playClosing() override;
-    void afterClosing() override;
     void update(float dt) override;
     void onTouchEnded(eng::Touch* touch) override;
 
     void updateView(bool forward);
     void ButtonNextCallback(eng::Node* sender);
     void ButtonPreviousCallback(eng::Node* sender);
-    void ButtonAutoCallback(eng::Node* sender);
     void playObj();
-    void ButtonModeCallback(eng::Node* sender);
-    void ButtonKatagoriCallback(eng::Node* sender);
-    void ButtonBackCallback(eng::Node* sender);
-    // The six category buttons: restart learn mode one on that category.
-    void chooseCategory(int category);
+    void ButtonModeCallback(eng::Node* sender) override;
 
     bool firstView = true;
     bool voiceBusy = false;
@@ -49,12 +37,11 @@ public:
     float autoCountdown = 0.0f;
     int provinceIndex = 0;
 
-    bool autoOn() const;
-
 protected:
     SceneBelajar() = default;
     friend class KovraScreen;
-    eng::MenuItem* backButton() override;
+    void autoChanged(bool on) override;
+    const char* ownName() const override { return "SceneBelajar"; }
 
 private:
     void startVoices();
@@ -66,14 +53,8 @@ private:
     eng::Sprite* map_ = nullptr;
     eng::Sprite* mapPanel_ = nullptr;
     eng::Sprite* namePanel_ = nullptr;
-    eng::Label* title_ = nullptr;
     eng::Label* provinceLabel_ = nullptr;
     eng::Label* nameLabel_ = nullptr;
-    eng::Menu* menu_ = nullptr;
-    eng::ToggleMenuItem* mode_ = nullptr;
-    eng::ToggleMenuItem* auto_ = nullptr;
-    eng::ImageMenuItem* back_ = nullptr;
     eng::ImageMenuItem* next_ = nullptr;
     eng::ImageMenuItem* previous_ = nullptr;
-    learn::CategoryMenu categories_;
 };

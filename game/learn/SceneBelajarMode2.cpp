@@ -26,18 +26,7 @@ constexpr float kGridLeft = 71;
 constexpr float kGridTop = 1520;
 constexpr float kGridStep = 180;
 
-eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at, float scale = 1.0f) {
-    eng::Sprite* s = KovraRes::createSprite(frame, false);
-    s->setPosition(at);
-    s->setScale(scale);
-    parent->addChild(s);
-    return s;
-}
 
-eng::Action* popIn(float pause, float scale) {
-    using namespace eng;
-    return act::sequence(act::delay(pause), act::backOut(act::scaleTo(0.25f, scale)));
-}
 } // namespace
 
 bool SceneBelajarMode2::init() {
@@ -47,60 +36,15 @@ bool SceneBelajarMode2::init() {
     frozen = false;
     nextScene = 0;
 
-    using learn::box;
-    const int c = CustomVar::ID_LEARN;
-    addSprite(this, "BGMenu.png", box(512, 384));
-    addSprite(this, "PanelKonten.png", box(512, 342));
-    addSprite(this, "SceneBelajar/PanelTitleBelajar.png", box(512, 722));
-    title_ = learn::makeLabel(CultureCatalog::learnTitleText(c), 40, 500, 50, false);
-    title_->setPosition(box(512, 724));
-    addChild(title_);
-
-    menu_ = eng::Menu::create();
-    menu_->setPosition(0, 0);
-    addChild(menu_, 100);
-
-    const float topY = box(0, 724).y;
-    mode_ = eng::ToggleMenuItem::create([this](eng::Node* s) { ButtonModeCallback(s); },
-                                        {KovraRes::createButton("SceneBelajar/ButtonMode2.png", 0, 0),
-                                         KovraRes::createButton("SceneBelajar/ButtonMode1.png", 0, 0)});
-    mode_->setPosition(166, topY);
-    mode_->setScale(0);
-    menu_->addItem(mode_);
-
-    auto_ = eng::ToggleMenuItem::create([this](eng::Node* s) { ButtonAutoCallback(s); },
-                                        {KovraRes::createButton("SceneBelajar/ButtonAuto2.png", 0, 0),
-                                         KovraRes::createButton("SceneBelajar/ButtonAuto1.png", 0, 0)});
-    auto_->setPosition(GlobalVar::winSize.x - 94, topY);
-    auto_->setScale(0);
-    menu_->addItem(auto_);
-
-    back_ = KovraRes::createButton("ButtonBack.png", [this](eng::Node* s) { ButtonBackCallback(s); }, 0, 0);
-    back_->setPosition(44, box(0, 722).y);
-    back_->setScale(0);
-    menu_->addItem(back_);
-
-    categories_.build(menu_, c, [this](int k) { chooseCategory(k); }, [this] { ButtonKatagoriCallback(nullptr); });
+    buildFrame({1.0f, "SceneBelajar/ButtonMode2.png", "SceneBelajar/ButtonMode1.png", false});
+    addCategoryMenu();
 
     playOpening();
     return true;
 }
 
-eng::MenuItem* SceneBelajarMode2::backButton() { return back_; }
-
-bool SceneBelajarMode2::autoOn() const { return auto_->getSelectedIndex() == 1; }
-
-void SceneBelajarMode2::playOpening() {
-    onfreeze();
-    KovraAudio::playVoice(CultureCatalog::titleVoiceName(CustomVar::ID_LEARN), false);
-    learn::runCategorySplash(this, CustomVar::ID_LEARN, [this] { afterOpening(); });
-}
-
 void SceneBelajarMode2::afterOpening() {
-    back_->runAction(popIn(0.25f, 0.75f));
-    mode_->runAction(popIn(0.2f, 1.0f));
-    auto_->runAction(popIn(0.2f, 1.0f));
-    categories_.toggle->runAction(popIn(0.2f, 1.0f));
+    popInTopRow();
     showObjects();
     unfreeze();
 }
@@ -200,11 +144,11 @@ void SceneBelajarMode2::showPopup(int p) {
 
     Layer* panel = Layer::create();
     addChild(panel, 9);
-    addSprite(panel, "PanelKonten.png", box(512, 342), 0.68f);
-    addSprite(panel, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
-    addSprite(panel, "PanelKontenBawah.png", box(512, 106), 0.66f);
-    addSprite(panel, CultureCatalog::mapPicture(p), box(314, 578));
-    addSprite(panel, CultureCatalog::itemPicture(c, p), box(512, 330));
+    learn::addSprite(panel, "PanelKonten.png", box(512, 342), 0.68f);
+    learn::addSprite(panel, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
+    learn::addSprite(panel, "PanelKontenBawah.png", box(512, 106), 0.66f);
+    learn::addSprite(panel, CultureCatalog::mapPicture(p), box(314, 578));
+    learn::addSprite(panel, CultureCatalog::itemPicture(c, p), box(512, 330));
     Label* province = learn::makeLabel(CultureCatalog::provinceName(p), 25, 380, 30, false);
     province->setPosition(box(587, 578));
     panel->addChild(province);
@@ -237,20 +181,13 @@ void SceneBelajarMode2::release() {
     mode_->setEnabled(true);
 }
 
-void SceneBelajarMode2::ButtonAutoCallback(eng::Node*) {
-    using namespace eng;
-    if (autoOn()) {
-        stopAllActions();
-        KovraAudio::stopAllEffects();
-        autoIndex = 0;
-        if (!gridButtons.empty()) objEvent(gridButtons[0]);
-        scheduleUpdate();
-    } else {
-        unscheduleUpdate();
-    }
-    auto_->setEnabled(false);
-    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
-    playEffect("sfx/touch", false, false);
+// Off: a pop-up on screen runs to its end and no other starts.
+void SceneBelajarMode2::autoChanged(bool on) {
+    if (!on) return;
+    stopAllActions();
+    KovraAudio::stopAllEffects();
+    autoIndex = 0;
+    if (!gridButtons.empty()) objEvent(gridButtons[0]);
 }
 
 void SceneBelajarMode2::update(float) {
@@ -264,38 +201,4 @@ void SceneBelajarMode2::update(float) {
     objEvent(gridButtons[static_cast<size_t>(autoIndex)]);
 }
 
-void SceneBelajarMode2::ButtonKatagoriCallback(eng::Node*) {
-    categories_.flip(title_);
-    playEffect("sfx/touch", false, false);
-}
-
-// A voice that plays goes on into the new grid.
-void SceneBelajarMode2::chooseCategory(int category) {
-    CustomVar::ID_LEARN = category;
-    GlobalVar::layerCleanup(this);
-    KovraScenes::fadeTo("SceneBelajarMode2");
-    playEffect("sfx/touch", false, false);
-}
-
-void SceneBelajarMode2::ButtonModeCallback(eng::Node*) {
-    GlobalVar::layerCleanup(this);
-    KovraAudio::stopAllEffects();
-    KovraScenes::fadeTo("SceneBelajar");
-    playEffect("sfx/touch", false, false);
-}
-
-void SceneBelajarMode2::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
-
-void SceneBelajarMode2::playClosing() {
-    unscheduleUpdate();
-    onfreeze();
-    afterClosing();
-}
-
-void SceneBelajarMode2::afterClosing() {
-    KovraScreen::afterClosing();
-    KovraAudio::stopAllEffects();
-    KovraAudio::stopBackgroundMusic();
-    KovraAudio::playMainTheme();
-    KovraScenes::fadeTo("ScenePilihBelajar");
-}
+void SceneBelajarMode2::ButtonModeCallback(eng::Node*) { switchMode("SceneBelajar"); }
