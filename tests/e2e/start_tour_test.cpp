@@ -7,6 +7,9 @@
 #include <rapidjson/document.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "eng/sdl/image.h"
+#include "http_server.h"
 #include "temp_dir.h"
 
 namespace {
@@ -72,6 +76,49 @@ bool reportsMissing(const std::string& text) {
     return false;
 }
 
+// The nodes of a "tree" record.
+struct TreeNode {
+    std::string cls, text, frame;
+    std::vector<double> box;
+};
+
+std::vector<TreeNode> treeNodes(const Line& l) {
+    std::vector<TreeNode> out;
+    rapidjson::Document d;
+    d.Parse(l.json.c_str());
+    if (d.HasParseError() || !d.HasMember("nodes") || !d["nodes"].IsArray()) {
+        ADD_FAILURE() << "no nodes: " << l.json;
+        return out;
+    }
+    for (const auto& n : d["nodes"].GetArray()) {
+        TreeNode t;
+        t.cls = member(n, "class");
+        t.text = member(n, "text");
+        t.frame = member(n, "frame");
+        if (n.HasMember("box") && n["box"].IsArray())
+            for (const auto& b : n["box"].GetArray()) t.box.push_back(b.GetDouble());
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Whether any "tree" record shows the splash's unpacking status.
+bool showedUnpacking(const std::vector<Line>& trace) {
+    for (const Line& l : trace) {
+        if (l.ev != "tree") continue;
+        for (const TreeNode& n : treeNodes(l))
+            if (n.text.rfind("Initializing...", 0) == 0 || n.text.rfind("Preparing for first use", 0) == 0) return true;
+    }
+    return false;
+}
+
+// A script that looks at the screen every quarter second for the first
+// eight seconds and then lets the rest of 1200 frames pass.
+std::string lookingScript() {
+    std::string s;
+    for (int i = 0; i < 32; ++i) s += "wait 0.25\ntree\n";
+    return s + "wait 12\n";
+}
 
 class StartTour : public ::testing::Test {
 protected:
@@ -80,23 +127,31 @@ protected:
         ASSERT_TRUE(fs::exists(kAssets + "internal/data/kovra.app")) << "build the 'content' target first";
     }
 
-    // One headless run of the game for `seconds` of game time on the tour's
-    // data folder `data`; its trace. In real time, frames come sixty a
-    // second by the wall clock as on a phone, so the unpacking worker keeps
-    // its pace; otherwise as fast as the machine goes.
-    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false) {
+    // One headless run of the game on the tour's data folder `data` with a
+    // script (and options); its trace. Frames go as fast as the machine
+    // goes, paced by the wall clock only while background work (the
+    // unpacking, requests, Java reports) is in flight.
+    std::vector<Line> runScript(const std::string& name, const std::string& data, const std::string& scriptText,
+                                const std::string& options = "") {
         const std::string script = dir_ / (name + ".txt");
-        std::ostringstream s;
-        s << "wait " << seconds << "\nshot " << name << "\nquit\n";
-        kvtest::writeFile(script, s.str());
+        kvtest::writeFile(script, scriptText);
         const std::string trace = dir_ / (name + ".jsonl");
         const std::string output = dir_ / (name + ".out");
-        std::string cmd = "'" + kRunner + "' --seed 7 --size 1366x768 --data '" + (dir_ / data) + "' --script '" +
-                          script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") + "'";
-        cmd += realtime ? " --headless --realtime" : " --headless";
+        std::string cmd = "'" + kRunner + "' --headless --seed 7 --size 1366x768 --data '" + (dir_ / data) +
+                          "' --script '" + script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") + "' " +
+                          options;
+        const auto start = std::chrono::steady_clock::now();
         int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
+        lastWall_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
         return readTrace(trace);
+    }
+
+    // `seconds` of game time, then a screenshot NAME.
+    std::vector<Line> run(const std::string& name, const std::string& data, double seconds) {
+        std::ostringstream s;
+        s << "wait " << seconds << "\nshot " << name << "\nquit\n";
+        return runScript(name, data, s.str());
     }
 
     // The checks every start passes: nothing missing, every sound file
@@ -124,12 +179,13 @@ protected:
     }
 
     kvtest::TempDir dir_;
+    double lastWall_ = 0;   // seconds the last run took by the wall clock
 };
 
-// The first 15 s of a first start as the headless runner plays them in
-// real time: unpacking, preload, the opening; nothing it reads is missing.
+// The first 15 s of a first start as the headless runner plays them:
+// unpacking, preload, the opening; nothing it reads is missing.
 TEST_F(StartTour, FirstFifteenSecondsHeadless) {
-    const std::vector<Line> first = run("headless", "data-headless", 15, true);
+    const std::vector<Line> first = run("headless", "data-headless", 15);
     expectNothingMissing(first);
     EXPECT_GT(opening(first), 0) << "the opening never came";
     size_t splashSound = 0;
@@ -137,10 +193,9 @@ TEST_F(StartTour, FirstFifteenSecondsHeadless) {
     EXPECT_EQ(splashSound, 1u);
 }
 
-// A whole first start in real time, then the start after it as fast as
-// the machine goes.
+// A whole first start, then the start after it.
 TEST_F(StartTour, FirstStartThenTheNextOne) {
-    const std::vector<Line> first = run("first", "data", 15, true);
+    const std::vector<Line> first = run("first", "data", 15);
     expectNothingMissing(first);
     const double firstOpening = opening(first);
     ASSERT_GT(firstOpening, 0) << "the opening never came";
@@ -181,3 +236,90 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
 }
 
 } // namespace
+
+// A first start of 1200 frames with no real-time pacing, against a content
+// server that refuses connections and against one that answers: the splash
+// shows its unpacking status, the resources are unpacked, the opening
+// comes with its title; the next start does not unpack again.
+TEST_F(StartTour, FirstStartOf1200FramesUnpacksOnceWhateverTheServerDoes) {
+    for (bool answering : {false, true}) {
+        SCOPED_TRACE(answering ? "answering server" : "refusing server");
+        kvtest::HttpServer server;
+        const std::string base = answering ? server.url("") : "http://127.0.0.1:" + std::to_string(kvtest::HttpServer::refusedPort());
+        const std::string data = answering ? "data-answering" : "data-refusing";
+        const std::string options = "--frames 1200 --tree-at-end --set content.server=" + base + " --set cross.server=" + base;
+
+        const std::vector<Line> first = runScript(data + "-first", data, lookingScript(), options);
+        expectNothingMissing(first);
+        EXPECT_TRUE(showedUnpacking(first));
+        EXPECT_GT(opening(first), 0) << "the opening never came";
+        EXPECT_TRUE(fs::exists(dir_ / (data + "/Resources/tpack/Pelvaroka-5.plist")));
+        ASSERT_FALSE(first.empty());
+        const Line& atEnd = first.back();
+        ASSERT_EQ(atEnd.ev, "tree");
+        EXPECT_NE(atEnd.json.find("\"layer\":\"SceneOpening\""), std::string::npos);
+        bool title = false;
+        for (const TreeNode& n : treeNodes(atEnd)) {
+            if (n.frame != "TitleGame.png") continue;
+            title = true;
+            ASSERT_EQ(n.box.size(), 4u);
+            EXPECT_GT(n.box[2], 100);
+            EXPECT_GT(n.box[3], 50);
+            EXPECT_LT(std::abs(n.box[0] + n.box[2] / 2 - 683), 1) << "the title is centred";
+        }
+        EXPECT_TRUE(title) << atEnd.json;
+        if (answering) {
+            EXPECT_GE(server.requestCount(), 2u);
+        }
+
+        const std::vector<Line> next = runScript(data + "-next", data, lookingScript(), options);
+        EXPECT_FALSE(showedUnpacking(next)) << "the next start unpacked again";
+        EXPECT_GT(opening(next), 0);
+    }
+}
+
+// The start after a first one, against a loopback server that answers at
+// once: nothing is in flight for long, so its 1200 frames (20 s of game
+// time) take well under a hundredth of that by the wall clock. Against a
+// server that accepts and never answers, frames keep the wall clock's pace
+// until the requests time out, and race after that.
+TEST_F(StartTour, SecondStartIsPacedOnlyWhileRequestsAreInFlight) {
+    kvtest::HttpServer quick;
+    kvtest::HttpServer silent;
+    kvtest::HttpRoute never;
+    never.delayMs = 60000;
+    for (const char* path : {"/api/app_open", "/cross/v2/ads_request/com.kovralabs.quopalindo/android"})
+        silent.route(path, never);
+    auto servers = [](const kvtest::HttpServer& s) {
+        return " --set content.server=" + s.url("") + " --set cross.server=" + s.url("");
+    };
+    runScript("prepare", "data", "wait 10\n", servers(quick));
+    ASSERT_TRUE(fs::exists(dir_ / "data/Resources/tpack/Pelvaroka-5.plist"));
+
+    // The wall time of the frames themselves: a run of 1200 frames less one
+    // of a single frame (start-up and the Java VM), the best of two each.
+    auto frameWall = [&](const std::string& options) {
+        double one = 1e9, all = 1e9;
+        for (int i = 0; i < 2; ++i) {
+            runScript("one", "data", "frames 1\n", options);
+            one = std::min(one, lastWall_);
+            runScript("all", "data", "frames 1200\n", options);
+            all = std::min(all, lastWall_);
+        }
+        return all - one;
+    };
+    const double fast = frameWall(servers(quick));
+    EXPECT_LT(fast, 20.0 / 100) << "1200 frames took " << fast << " s";
+
+    const std::string timeouts = " --set http.timeout_ms=1500 --set http.connect_timeout_ms=1000";
+    const double paced = frameWall(servers(silent) + timeouts);
+    EXPECT_GT(paced, 1.2) << "frames raced past the requests in flight";
+    EXPECT_LT(paced, 1.5 + 1.0) << "pacing went on after the time-out";
+    // The time-out comes at its wall-clock time in game time too.
+    const std::vector<Line> trace = runScript("silent", "data", "frames 1200\n", servers(silent) + timeouts);
+    double answeredAt = -1;
+    for (const Line& l : trace)
+        if (l.ev == "http" && l.op == "answer" && l.json.find("/api/app_open") != std::string::npos) answeredAt = l.t;
+    EXPECT_GT(answeredAt, 1.4);
+    EXPECT_LT(answeredAt, 2.0);
+}

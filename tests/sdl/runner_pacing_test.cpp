@@ -14,6 +14,7 @@
 #include "eng/application.h"
 #include "eng/background_work.h"
 #include "eng/director.h"
+#include "eng/journal.h"
 #include "eng/layer.h"
 #include "eng/log.h"
 #include "eng/scene.h"
@@ -117,7 +118,7 @@ TEST_F(RunnerPacing, FramesKeepTheWallClocksPaceOnlyWhileWorkIsInFlight) {
         if (frame != 10) return;
         worker = std::thread([&endedAtFrame, busy = BackgroundWork::hold()]() mutable {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            endedAtFrame = Director::instance().frame();
+            endedAtFrame = FrameClock::frame();   // the director itself is the main thread's
             busy.reset();
         });
     };
