@@ -18,6 +18,7 @@
 
 #include "eng/sdl/image.h"
 #include "http_server.h"
+#include "harness.h"
 #include "temp_dir.h"
 
 namespace {
@@ -309,7 +310,10 @@ TEST_F(StartTour, SecondStartIsPacedOnlyWhileRequestsAreInFlight) {
         return all - one;
     };
     const double fast = frameWall(servers(quick));
-    EXPECT_LT(fast, 20.0 / 100) << "1200 frames took " << fast << " s";
+    // A sanitizer build runs every frame several times slower.
+    if (!kvtest::kSanitizedBuild) {
+        EXPECT_LT(fast, 20.0 / 100) << "1200 frames took " << fast << " s";
+    }
 
     const std::string timeouts = " --set http.timeout_ms=1500 --set http.connect_timeout_ms=1000";
     const double paced = frameWall(servers(silent) + timeouts);

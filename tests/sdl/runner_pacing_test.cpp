@@ -21,6 +21,7 @@
 #include "eng/sdl/runner.h"
 #include "eng/view.h"
 #include "eng/web_view.h"
+#include "harness.h"
 #include "temp_dir.h"
 
 using namespace eng;
@@ -138,6 +139,7 @@ TEST_F(RunnerPacing, FramesKeepTheWallClocksPaceOnlyWhileWorkIsInFlight) {
 // the trace gets every line while the process's memory stays where it was
 // after the first ten minutes.
 TEST_F(RunnerPacing, AnHourOfGameTimeKeepsMemoryFlat) {
+    if (kvtest::kSanitizedBuild) GTEST_SKIP() << "a sanitizer keeps freed memory aside, so the resident size says nothing here";
     long atTenMinutes = 0, atTheEnd = 0;
     g_build = [](Layer* l) {
         Node* n = Node::create();
