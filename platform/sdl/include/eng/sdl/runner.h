@@ -40,9 +40,10 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> settings;
     std::optional<uint32_t> seed;
     bool noJava = false;
-    // Headless frames paced at 60 a second by the wall clock, as in a
-    // window: work on other threads (the unpacking worker) then keeps the
-    // pace it has on a device.
+    // Every headless frame paced at 60 a second by the wall clock, as in a
+    // window. Without it only the frames while background work is in
+    // flight are (eng::BackgroundWork), which gives that work the pace it
+    // has on a device.
     bool realtime = false;
     // One trace record "tree" (what is on screen) just before the run ends.
     bool treeAtEnd = false;
