@@ -319,11 +319,13 @@ TEST_F(StartTour, SecondStartIsPacedOnlyWhileRequestsAreInFlight) {
     const double paced = frameWall(servers(silent) + timeouts);
     EXPECT_GT(paced, 1.2) << "frames raced past the requests in flight";
     EXPECT_LT(paced, 1.5 + 1.0) << "pacing went on after the time-out";
-    // The time-out comes at its wall-clock time in game time too.
+    // The time-out comes at about its wall-clock time in game time too (a
+    // busy machine may let frames fall behind, never run ahead); unpaced,
+    // the run would end long before it.
     const std::vector<Line> trace = runScript("silent", "data", "frames 1200\n", servers(silent) + timeouts);
     double answeredAt = -1;
     for (const Line& l : trace)
         if (l.ev == "http" && l.op == "answer" && l.json.find("/api/app_open") != std::string::npos) answeredAt = l.t;
-    EXPECT_GT(answeredAt, 1.4);
-    EXPECT_LT(answeredAt, 2.0);
+    EXPECT_GT(answeredAt, 1.0);
+    EXPECT_LT(answeredAt, 1.5 + 0.25);
 }

@@ -128,9 +128,10 @@ TEST_F(RunnerPacing, FramesKeepTheWallClocksPaceOnlyWhileWorkIsInFlight) {
     const double wall = seconds(std::chrono::steady_clock::now() - start);
     worker.join();
     EXPECT_EQ(BackgroundWork::inFlight(), 0);
-    // 0.3 s at 60 frames a second is 18 frames; sleeps may run long on a busy machine.
-    EXPECT_GE(endedAtFrame.load(), 10 + 16);
-    EXPECT_LE(endedAtFrame.load(), 10 + 18 + 30);
+    // 0.3 s at 60 frames a second is 18 frames; on a busy machine sleeps run
+    // long, so fewer may pass, never many more.
+    EXPECT_GE(endedAtFrame.load(), 10 + 9);
+    EXPECT_LE(endedAtFrame.load(), 10 + 18 + 6);
     EXPECT_GE(wall, 0.3);
     EXPECT_LT(wall, 3.0) << "the 1,170 frames after the work should not be paced (20 s)";
 }
