@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "core/KovraUserData.h"
+#include "eng/background_work.h"
 #include "eng/config.h"
 #include "eng/files.h"
 #include "eng/log.h"
@@ -287,7 +288,7 @@ void KovraRes::unzipResources() {
     // The count drops when the job is gone: run to its end, or dropped unrun.
     g_running.fetch_add(1, std::memory_order_acq_rel);
     std::shared_ptr<void> running(nullptr, [](void*) { g_running.fetch_sub(1, std::memory_order_acq_rel); });
-    auto job = [zipPath, password, running]() { unzipFile(zipPath, true, password); };
+    auto job = [zipPath, password, running, busy = eng::BackgroundWork::hold()]() { unzipFile(zipPath, true, password); };
     if (unzStarter) {
         unzStarter(job);
     } else {

@@ -36,7 +36,7 @@ TEST_F(MenuTour, FromAFirstStartThroughTheMenuToTheRunnersOwnEnd) {
         "shot exit-dialog\n"
         "tap 123 714\n"
         "wait 30\n";
-    std::vector<Line> trace = runScript("menu", "data", script, true);
+    std::vector<Line> trace = runScript("menu", "data", script);
     // The splash preloads only the two menu characters: the good-bye's is
     // read from its files, which the line tells (it is found, not missing).
     const auto byeRead = std::remove_if(trace.begin(), trace.end(), [](const Line& l) {

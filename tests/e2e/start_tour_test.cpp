@@ -4,28 +4,56 @@
 // Every picture, pack, skeleton, font and sound the start asks for exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "eng/sdl/image.h"
+#include "harness.h"
+#include "http_server.h"
 #include "runner_trace.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
 using kvtest::Line;
+using kvtest::TreeNode;
+using kvtest::treeNodes;
+
+// Whether any "tree" record shows the splash's unpacking status.
+bool showedUnpacking(const std::vector<Line>& trace) {
+    for (const Line& l : trace) {
+        if (l.ev != "tree") continue;
+        for (const TreeNode& n : treeNodes(l))
+            if (n.text.rfind("Initializing...", 0) == 0 || n.text.rfind("Preparing for first use", 0) == 0) return true;
+    }
+    return false;
+}
+
+// A script that looks at the screen every quarter second for the first
+// eight seconds and then lets the rest of 1200 frames pass.
+std::string lookingScript() {
+    std::string s;
+    for (int i = 0; i < 32; ++i) s += "wait 0.25\ntree\n";
+    return s + "wait 12\n";
+}
 
 class StartTour : public kvtest::RunnerTour {
 protected:
     static double opening(const std::vector<Line>& trace) { return replaced(trace, "SceneOpening"); }
 };
 
-// The first 15 s of a first start as the headless runner plays them in
-// real time: unpacking, preload, the opening; nothing it reads is missing.
+// The first 15 s of a first start as the headless runner plays them:
+// unpacking, preload, the opening; nothing it reads is missing.
 TEST_F(StartTour, FirstFifteenSecondsHeadless) {
-    const std::vector<Line> first = run("headless", "data-headless", 15, true);
+    const std::vector<Line> first = run("headless", "data-headless", 15);
     expectNothingMissing(first);
     EXPECT_GT(opening(first), 0) << "the opening never came";
     size_t splashSound = 0;
@@ -33,10 +61,9 @@ TEST_F(StartTour, FirstFifteenSecondsHeadless) {
     EXPECT_EQ(splashSound, 1u);
 }
 
-// A whole first start in real time, then the start after it as fast as
-// the machine goes.
+// A whole first start, then the start after it.
 TEST_F(StartTour, FirstStartThenTheNextOne) {
-    const std::vector<Line> first = run("first", "data", 15, true);
+    const std::vector<Line> first = run("first", "data", 15);
     expectNothingMissing(first);
     const double firstOpening = opening(first);
     ASSERT_GT(firstOpening, 0) << "the opening never came";
@@ -50,7 +77,7 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
 
     // The same archive and version: no unpacking, the fade after the logo;
     // the opening's screen is taken at 9 s.
-    const std::vector<Line> next = run("next", "data", 15, false, 9);
+    const std::vector<Line> next = run("next", "data", 15, 9);
     expectNothingMissing(next);
     const double nextOpening = opening(next);
     EXPECT_GT(nextOpening, 5.3 - 1.0 / 60);
@@ -87,3 +114,95 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
 }
 
 } // namespace
+
+// A first start of 1200 frames with no real-time pacing, against a content
+// server that refuses connections and against one that answers: the splash
+// shows its unpacking status, the resources are unpacked, the opening
+// comes with its title; the next start does not unpack again.
+TEST_F(StartTour, FirstStartOf1200FramesUnpacksOnceWhateverTheServerDoes) {
+    for (bool answering : {false, true}) {
+        SCOPED_TRACE(answering ? "answering server" : "refusing server");
+        kvtest::HttpServer server;
+        const std::string base = answering ? server.url("") : "http://127.0.0.1:" + std::to_string(kvtest::HttpServer::refusedPort());
+        const std::string data = answering ? "data-answering" : "data-refusing";
+        const std::string options = "--frames 1200 --tree-at-end --set content.server=" + base + " --set cross.server=" + base;
+
+        const std::vector<Line> first = runScript(data + "-first", data, lookingScript(), options);
+        expectNothingMissing(first);
+        EXPECT_TRUE(showedUnpacking(first));
+        EXPECT_GT(opening(first), 0) << "the opening never came";
+        EXPECT_TRUE(fs::exists(dir_ / (data + "/Resources/tpack/Pelvaroka-5.plist")));
+        ASSERT_FALSE(first.empty());
+        const Line& atEnd = first.back();
+        ASSERT_EQ(atEnd.ev, "tree");
+        EXPECT_NE(atEnd.json.find("\"layer\":\"SceneOpening\""), std::string::npos);
+        bool title = false;
+        for (const TreeNode& n : treeNodes(atEnd)) {
+            if (n.frame != "TitleGame.png") continue;
+            title = true;
+            ASSERT_EQ(n.box.size(), 4u);
+            EXPECT_GT(n.box[2], 100);
+            EXPECT_GT(n.box[3], 50);
+            EXPECT_LT(std::abs(n.box[0] + n.box[2] / 2 - 683), 1) << "the title is centred";
+        }
+        EXPECT_TRUE(title) << atEnd.json;
+        if (answering) {
+            EXPECT_GE(server.requestCount(), 2u);
+        }
+
+        const std::vector<Line> next = runScript(data + "-next", data, lookingScript(), options);
+        EXPECT_FALSE(showedUnpacking(next)) << "the next start unpacked again";
+        EXPECT_GT(opening(next), 0);
+    }
+}
+
+// The start after a first one, against a loopback server that answers at
+// once: nothing is in flight for long, so its 1200 frames (20 s of game
+// time) take well under a hundredth of that by the wall clock. Against a
+// server that accepts and never answers, frames keep the wall clock's pace
+// until the requests time out, and race after that.
+TEST_F(StartTour, SecondStartIsPacedOnlyWhileRequestsAreInFlight) {
+    kvtest::HttpServer quick;
+    kvtest::HttpServer silent;
+    kvtest::HttpRoute never;
+    never.delayMs = 60000;
+    for (const char* path : {"/api/app_open", "/cross/v2/ads_request/com.kovralabs.quopalindo/android"})
+        silent.route(path, never);
+    auto servers = [](const kvtest::HttpServer& s) {
+        return " --set content.server=" + s.url("") + " --set cross.server=" + s.url("");
+    };
+    runScript("prepare", "data", "wait 10\n", servers(quick));
+    ASSERT_TRUE(fs::exists(dir_ / "data/Resources/tpack/Pelvaroka-5.plist"));
+
+    // The wall time of the frames themselves: a run of 1200 frames less one
+    // of a single frame (start-up and the Java VM), the best of two each.
+    auto frameWall = [&](const std::string& options) {
+        double one = 1e9, all = 1e9;
+        for (int i = 0; i < 2; ++i) {
+            runScript("one", "data", "frames 1\n", options);
+            one = std::min(one, lastWall_);
+            runScript("all", "data", "frames 1200\n", options);
+            all = std::min(all, lastWall_);
+        }
+        return all - one;
+    };
+    const double fast = frameWall(servers(quick));
+    // A sanitizer build runs every frame several times slower.
+    if (!kvtest::kSanitizedBuild) {
+        EXPECT_LT(fast, 20.0 / 100) << "1200 frames took " << fast << " s";
+    }
+
+    const std::string timeouts = " --set http.timeout_ms=1500 --set http.connect_timeout_ms=1000";
+    const double paced = frameWall(servers(silent) + timeouts);
+    EXPECT_GT(paced, 1.2) << "frames raced past the requests in flight";
+    EXPECT_LT(paced, 1.5 + 1.0) << "pacing went on after the time-out";
+    // The time-out comes at about its wall-clock time in game time too (a
+    // busy machine may let frames fall behind, never run ahead); unpaced,
+    // the run would end long before it.
+    const std::vector<Line> trace = runScript("silent", "data", "frames 1200\n", servers(silent) + timeouts);
+    double answeredAt = -1;
+    for (const Line& l : trace)
+        if (l.ev == "http" && l.op == "answer" && l.json.find("/api/app_open") != std::string::npos) answeredAt = l.t;
+    EXPECT_GT(answeredAt, 1.0);
+    EXPECT_LT(answeredAt, 1.5 + 0.25);
+}

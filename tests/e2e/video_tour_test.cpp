@@ -30,7 +30,7 @@ TEST_F(VideoTour, FromAFirstStartThroughTheVideoRoadToTheRunnersOwnEnd) {
         "wait 1\n"
         "tap 123 714\n"
         "wait 30\n";
-    std::vector<Line> trace = runScript("video", "data", script, true);
+    std::vector<Line> trace = runScript("video", "data", script);
     // The good-bye's skeleton is read from its files, which one line tells.
     trace.erase(std::remove_if(trace.begin(), trace.end(),
                                [](const Line& l) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "eng/background_work.h"
 #include "eng/config.h"
 #include "eng/java/java_side.h"
 #include "eng/java/jni_call.h"
@@ -141,13 +142,18 @@ TEST_F(DesktopSide, InterstitialReportsShownThenDismissedWhenReady) {
     EXPECT_EQ(eventNames().size(), 2u);
 }
 
+// A report waiting for its delay counts as background work (headless runs
+// keep the wall clock's pace meanwhile) until it has run.
 TEST_F(DesktopSide, ReportsAfterADelayArriveLaterOnAJavaThread) {
     side::configure("java.delay", "60");
     side::configure("java.video", "success");
+    const int before = BackgroundWork::inFlight();
     callStaticVoid(kLib + "AdMobRewardedVideoWrapper", "showRewardedVideo");
     EXPECT_TRUE(eventNames().empty());
+    EXPECT_EQ(BackgroundWork::inFlight(), before + 1);
     ASSERT_TRUE(side::awaitReports());
     EXPECT_EQ(eventNames(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(BackgroundWork::inFlight(), before);
 }
 
 TEST_F(DesktopSide, DeviceAnswersComeFromTheSettings) {

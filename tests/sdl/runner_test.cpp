@@ -275,6 +275,9 @@ TEST(Runner, BadScriptLineStopsTheRun) {
         {"key-down home\n", 1},
         {"back now\n", 1},
         {"entry not-an-entry\n", 1},
+        {"tree now\n", 1},
+        {"wait 1\nnavigate\n", 2},
+        {"navigate http://a/ http://b/\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

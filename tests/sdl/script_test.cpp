@@ -21,10 +21,11 @@ TEST(Script, ReadsEveryCommand) {
                             "\tentry Java_com_kovralabs_wrapper_CreativeWrapper_onCopyFileToSDSuccess  /tmp/a b.png \r\n"
                             "entry com.kovralabs.library.UnityAdsWrapper.onVideoSuccess\n"
                             "shot menu\nshot menu-2.png\n"
+                            "tree\nnavigate https://127.0.0.1:9/a?b=c#d\n"
                             "quit\n",
                             s, e))
         << e.line << ": " << e.message;
-    ASSERT_EQ(s.commands.size(), 16u);
+    ASSERT_EQ(s.commands.size(), 18u);
     const auto& c = s.commands;
     EXPECT_EQ(c[0].op, Op::Wait);
     EXPECT_EQ(c[0].frames, 15);
@@ -47,7 +48,10 @@ TEST(Script, ReadsEveryCommand) {
     EXPECT_FALSE(c[12].text.has_value());
     EXPECT_EQ(c[13].name, "menu.png");
     EXPECT_EQ(c[14].name, "menu-2.png");
-    EXPECT_EQ(c[15].op, Op::Quit);
+    EXPECT_EQ(c[15].op, Op::Tree);
+    EXPECT_EQ(c[16].op, Op::Navigate);
+    EXPECT_EQ(c[16].name, "https://127.0.0.1:9/a?b=c#d") << "a '#' inside the address is no comment";
+    EXPECT_EQ(c[17].op, Op::Quit);
 }
 
 TEST(Script, EntryNames) {
@@ -86,12 +90,13 @@ TEST(Options, ReadsEveryOption) {
     std::string err;
     ASSERT_TRUE(parseOptions({"--headless", "--assets", "/a", "--data=/d", "--set", "k=v=w", "--set=x=", "--seed",
                               "4294967295", "--no-java", "--size", "1024x768", "--script", "s.txt", "--shots", "out",
-                              "--trace", "t.jsonl", "--frames", "600", "--realtime"},
+                              "--trace", "t.jsonl", "--frames", "600", "--realtime", "--tree-at-end"},
                              o, err))
         << err;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.noJava);
     EXPECT_TRUE(o.realtime);
+    EXPECT_TRUE(o.treeAtEnd);
     EXPECT_EQ(o.assets, "/a");
     EXPECT_EQ(o.data, "/d");
     ASSERT_EQ(o.settings.size(), 2u);
@@ -107,6 +112,7 @@ TEST(Options, ReadsEveryOption) {
     ASSERT_TRUE(parseOptions({}, o, err));
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.realtime);
+    EXPECT_FALSE(o.treeAtEnd);
     EXPECT_EQ(o.size, Size(1366, 768));
     EXPECT_FALSE(o.frames.has_value());
 }
@@ -114,7 +120,7 @@ TEST(Options, ReadsEveryOption) {
 TEST(Options, RefusesBadOnes) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "1024"}, {"--size", "0x768"}, {"--size", "99999x10"}, {"--seed", "-1"}, {"--seed", "4294967296"},
-        {"--frames", "ten"}, {"--set", "novalue"}, {"--set", "=v"}, {"--assets"}, {"--headless=yes"}, {"--realtime=1"}, {"--bogus"},
+        {"--frames", "ten"}, {"--set", "novalue"}, {"--set", "=v"}, {"--assets"}, {"--headless=yes"}, {"--realtime=1"}, {"--tree-at-end=1"}, {"--bogus"},
         {"positional"},
     };
     for (const auto& args : bad) {

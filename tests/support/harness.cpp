@@ -2,6 +2,7 @@
 
 #include "eng/event_dispatcher.h"
 #include "eng/main_queue.h"
+#include "eng/scene_tree.h"
 #include "eng/touch.h"
 #include "eng/transition.h"
 
@@ -128,16 +129,7 @@ bool Harness::shown(const Node* n) {
     return true;
 }
 
-Rect Harness::worldBox(const Node* n) {
-    if (!n) return {};
-    Size s = n->getContentSize();
-    if (s.width == 0 && s.height == 0) {
-        // Nodes without a content size (skeleton characters) know their box themselves.
-        Rect b = n->getBoundingBox();
-        return n->getParent() ? n->getParent()->nodeToWorldTransform().apply(b) : b;
-    }
-    return n->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
-}
+Rect Harness::worldBox(const Node* n) { return eng::worldBox(n); }
 
 Record Harness::last(const std::string& ev) const {
     auto all = journal(ev);

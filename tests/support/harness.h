@@ -25,6 +25,14 @@
 
 namespace kvtest {
 
+// A sanitizer build: frames run several times slower and freed memory is
+// kept aside, so wall-time and resident-size bounds do not apply.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 class Harness {
 public:
     explicit Harness(eng::Size screenPixels = {1024, 768}, eng::Size design = {1366, 768},

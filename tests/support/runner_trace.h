@@ -5,9 +5,9 @@
 #include <rapidjson/document.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +67,35 @@ inline bool reportsMissing(const std::string& text) {
     return false;
 }
 
+// The nodes of a "tree" record.
+struct TreeNode {
+    std::string cls, name, text, frame;
+    std::vector<double> box;
+    bool visible = false;
+};
+
+inline std::vector<TreeNode> treeNodes(const Line& l) {
+    std::vector<TreeNode> out;
+    rapidjson::Document d;
+    d.Parse(l.json.c_str());
+    if (d.HasParseError() || !d.HasMember("nodes") || !d["nodes"].IsArray()) {
+        ADD_FAILURE() << "no nodes: " << l.json;
+        return out;
+    }
+    for (const auto& n : d["nodes"].GetArray()) {
+        TreeNode t;
+        t.cls = member(n, "class");
+        t.name = member(n, "name");
+        t.text = member(n, "text");
+        t.frame = member(n, "frame");
+        t.visible = n.HasMember("visible") && n["visible"].IsBool() && n["visible"].GetBool();
+        if (n.HasMember("box") && n["box"].IsArray())
+            for (const auto& b : n["box"].GetArray()) t.box.push_back(b.GetDouble());
+        out.push_back(t);
+    }
+    return out;
+}
+
 inline const std::string kRunner = std::string(KV_BINARY_DIR) + "/tobrel-sawerna";
 inline const std::string kAssets = std::string(KV_BINARY_DIR) + "/assets/";
 // The content server's shipped key: no trace line may carry it.
@@ -81,29 +110,31 @@ protected:
     }
 
     // One headless run of the game for `seconds` of game time on the tour's
-    // data folder `data`; its trace. In real time, frames come sixty a
-    // second by the wall clock as on a phone, so the unpacking worker keeps
-    // its pace; otherwise as fast as the machine goes.
-    // With `shotAt` the screenshot is taken at that time instead of at the end.
-    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, bool realtime = false,
-                          double shotAt = 0) {
+    // data folder `data`; its trace. With `shotAt` the screenshot is taken
+    // at that time instead of at the end.
+    std::vector<Line> run(const std::string& name, const std::string& data, double seconds, double shotAt = 0) {
         std::ostringstream s;
         if (shotAt > 0) s << "wait " << shotAt << "\nshot " << name << "\nwait " << seconds - shotAt << "\nquit\n";
         else s << "wait " << seconds << "\nshot " << name << "\nquit\n";
-        return runScript(name, data, s.str(), realtime);
+        return runScript(name, data, s.str());
     }
 
-    // A run of `script`; the runner must end by itself with status 0.
+    // A headless run of `script` with the runner's further `options`; the
+    // runner must end by itself with status 0. Frames go as fast as the
+    // machine goes, paced by the wall clock only while background work (the
+    // unpacking, requests, the Java side's reports) is in flight.
     std::vector<Line> runScript(const std::string& name, const std::string& data, const std::string& text,
-                                bool realtime) {
+                                const std::string& options = "") {
         const std::string script = dir_ / (name + ".txt");
         kvtest::writeFile(script, text);
         const std::string trace = dir_ / (name + ".jsonl");
         const std::string output = dir_ / (name + ".out");
-        std::string cmd = "'" + kRunner + "' --seed 7 --size 1366x768 --data '" + (dir_ / data) + "' --script '" +
-                          script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") + "'";
-        cmd += realtime ? " --headless --realtime" : " --headless";
+        const std::string cmd = "'" + kRunner + "' --headless --seed 7 --size 1366x768 --data '" + (dir_ / data) +
+                                "' --script '" + script + "' --trace '" + trace + "' --shots '" + (dir_ / "shots") +
+                                "' " + options;
+        const auto start = std::chrono::steady_clock::now();
         int status = std::system((cmd + " > '" + output + "' 2>&1 < /dev/null").c_str());
+        lastWall_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvtest::readFile(output);
         return readTrace(trace);
     }
@@ -135,6 +166,7 @@ protected:
     }
 
     kvtest::TempDir dir_;
+    double lastWall_ = 0;   // seconds the last run took by the wall clock
 };
 
 } // namespace kvtest

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "eng/background_work.h"
 #include "eng/config.h"
 #include "eng/java/jni_call.h"
 #include "eng/journal.h"
@@ -145,6 +146,13 @@ void cacheClassLoader(JNIEnv* e) {
     e->DeleteLocalRef(loaderClass);
 }
 
+// The Java side's reports that come later from its own threads count as
+// background work from their start to their end.
+void JNICALL reportInFlight(JNIEnv*, jclass, jboolean begin) {
+    if (begin) BackgroundWork::begin();
+    else BackgroundWork::end();
+}
+
 bool startLocked(const JvmOptions& options) {
     if (g_disabled || Config::get("java.enabled", "1") == "0") {
         log("JNI: the Java side is disabled; every Java call answers its neutral value");
@@ -203,6 +211,8 @@ bool startLocked(const JvmOptions& options) {
     detail::setVm(vm);
     configureSide(options);
     g_processNatives = detail::invoke(kHostClass, "loadProcessNatives", Kind::Boolean, {}, false).boolean;
+    if (g_sideLoaded)
+        Jvm::registerNatives(kHostClass, {{"backgroundWork", "(Z)V", reinterpret_cast<void*>(&reportInFlight)}});
 
     // At exit the Java side must stop before the process's statics go: a
     // report thread would call native code whose objects are gone, and the

@@ -12,6 +12,7 @@
 
 #include "eng/application.h"
 #include "eng/audio.h"
+#include "eng/background_work.h"
 #include "eng/config.h"
 #include "eng/director.h"
 #include "eng/event_dispatcher.h"
@@ -22,12 +23,15 @@
 #include "eng/main_queue.h"
 #include "eng/message_box.h"
 #include "eng/random.h"
+#include "eng/scene_tree.h"
 #include "eng/sdl/renderer.h"
 #include "eng/sdl/script.h"
 #include "eng/sdl/sdl_audio.h"
 #include "eng/sdl/window_input.h"
 #include "eng/touch.h"
+#include "eng/transition.h"
 #include "eng/view.h"
+#include "eng/web_view.h"
 
 namespace eng::sdl {
 
@@ -103,12 +107,21 @@ public:
             fallback("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
         }
 
+        // A run may last hours: the trace writer gets every record, and
+        // nothing of the run needs them kept in memory.
+        struct KeepNothing {
+            bool before = Journal::instance().retained();
+            KeepNothing() { Journal::instance().setRetained(false); }
+            ~KeepNothing() { Journal::instance().setRetained(before); }
+        } keepNothing;
+
         if (!opt_.trace.empty() && !trace_.open(opt_.trace)) {
             std::cerr << hooks_.program << ": cannot write the trace " << opt_.trace << "\n";
             return 1;
         }
         int rc = start();
         if (rc == 0) rc = loop();
+        if (rc == 0 && opt_.treeAtEnd) journalSceneTree();
         finish();
         return rc;
     }
@@ -266,8 +279,30 @@ private:
             break;
         }
         case Op::Shot: shot(c.name); break;
+        case Op::Tree: journalSceneTree(); break;
+        case Op::Navigate:
+            if (ui::WebView* web = webViewOnScreen()) web->navigate(c.name);
+            else logf("script line %d: navigate: no web view on screen", c.line);
+            break;
         case Op::Quit: quit_ = true; break;
         }
+    }
+
+    // The first web view of the running scene that shows, with its ancestors.
+    static ui::WebView* webViewOnScreen() {
+        Scene* running = Director::instance().getRunningScene();
+        if (auto* t = dynamic_cast<TransitionScene*>(running)) running = t->inScene();
+        if (!running) return nullptr;
+        std::vector<Node*> todo{running};
+        while (!todo.empty()) {
+            Node* n = todo.back();
+            todo.pop_back();
+            if (!n->isVisible()) continue;
+            if (auto* web = dynamic_cast<ui::WebView*>(n)) return web;
+            const auto& kids = n->getChildren();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back(*it);
+        }
+        return nullptr;
     }
 
     int loop() {
@@ -275,6 +310,7 @@ private:
         const double interval = 1.0 / 60.0;
         uint64_t freq = SDL_GetPerformanceFrequency();
         uint64_t due = SDL_GetPerformanceCounter();
+        bool wasPaced = true;
         while (true) {
             if (window_ && !pollWindow()) break;
             while (hasScript_ && wait_ == 0 && next_ < script_.commands.size() && !quit_)
@@ -297,7 +333,12 @@ private:
                 window_->drawFrame(d);
                 window_->present();
             }
-            if (window_ || realtime_ || opt_.realtime) {
+            // Headless frames race ahead unless something on another
+            // thread is at work for the game: then they keep the device's
+            // pace until it is done, so the work gets its wall time.
+            const bool paced = window_ || realtime_ || opt_.realtime || BackgroundWork::inFlight() > 0;
+            if (paced) {
+                if (!wasPaced) due = SDL_GetPerformanceCounter();
                 // Sixty frames a second by the wall clock; after a stall the
                 // schedule starts again from now rather than racing to catch up.
                 due += static_cast<uint64_t>(interval * static_cast<double>(freq));
@@ -305,6 +346,7 @@ private:
                 if (now < due) SDL_Delay(static_cast<uint32_t>((due - now) * 1000 / freq));
                 else if (now - due > freq / 4) due = now;
             }
+            wasPaced = paced;
         }
         return 0;
     }

@@ -32,9 +32,10 @@ bool parseSize(const std::string& s, Size& out) {
 std::string usage(const std::string& program) {
     return "usage: " + program +
            " [options]\n"
-           "  --headless          no window and no sound device; frames as fast as the machine goes\n"
-           "  --realtime          headless frames paced at 60 a second by the wall clock, so that\n"
-           "                      background work (the first start's unpacking) keeps step\n"
+           "  --headless          no window and no sound device; frames as fast as the machine goes,\n"
+           "                      but at 60 a second by the wall clock while background work the\n"
+           "                      game waits on (unpacking, requests, Java reports) is in flight\n"
+           "  --realtime          every headless frame paced at 60 a second by the wall clock\n"
            "  --assets DIR        the app's packaged assets\n"
            "  --data DIR          the writable folder (default " + defaultDataDir() + ")\n"
            "  --set KEY=VALUE     a configuration setting (repeatable)\n"
@@ -44,7 +45,8 @@ std::string usage(const std::string& program) {
            "  --script FILE       timed input, one command a line\n"
            "  --shots DIR         where screenshots go (default ./shots)\n"
            "  --trace FILE        every observable effect as one JSON object a line\n"
-           "  --frames N          quit after N frames\n";
+           "  --frames N          quit after N frames\n"
+           "  --tree-at-end       write what is on screen into the trace just before the end\n";
 }
 
 std::string defaultDataDir() {
@@ -93,6 +95,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& out, std::st
             if (!flag(out.noJava)) return false;
         } else if (opt == "--realtime") {
             if (!flag(out.realtime)) return false;
+        } else if (opt == "--tree-at-end") {
+            if (!flag(out.treeAtEnd)) return false;
         } else if (opt == "--assets" || opt == "--data" || opt == "--script" || opt == "--shots" || opt == "--trace") {
             if (!take()) return false;
             if (value.empty()) {

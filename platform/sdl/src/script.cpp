@@ -191,6 +191,12 @@ bool parseScript(const std::string& text, Script& out, ScriptError& error) {
             ok = noArgs(Op::Background);
         } else if (cmd == "foreground") {
             ok = noArgs(Op::Foreground);
+        } else if (cmd == "tree") {
+            ok = noArgs(Op::Tree);
+        } else if (cmd == "navigate") {
+            if (w.size() != 2) return fail("\"navigate\" needs one address");
+            c.op = Op::Navigate;
+            c.name = w[1];
         } else if (cmd == "quit") {
             ok = noArgs(Op::Quit);
         } else if (cmd == "shot") {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "eng/config.h"
 #include "eng/journal.h"
@@ -79,4 +81,32 @@ TEST(Config, OverridesWinAndMalformedFilesKeepDefaults) {
     EXPECT_EQ(Config::get("missing", "dflt"), "dflt");
     EXPECT_FALSE(Config::loadText("[1,2"));
     EXPECT_EQ(Config::get("app.version"), "1.0.0");
+}
+
+// A long run keeps nothing in memory, yet its sink (the trace) still gets
+// every record, from every thread; keeping them again starts afresh.
+TEST(Journal, NotRetainedKeepsNothingWhileTheSinkGetsEveryRecord) {
+    Journal& j = Journal::instance();
+    j.clear();
+    journal("before");
+    std::atomic<int> seen{0};
+    j.setSink([&seen](const Record&) { ++seen; });
+    j.setRetained(false);
+    EXPECT_EQ(j.size(), 0u) << "what was kept goes";
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([] {
+            for (int i = 0; i < 1000; ++i) journal("tick", {{"i", int64_t{i}}});
+        });
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(seen.load(), 4000);
+    EXPECT_EQ(j.size(), 0u);
+    EXPECT_TRUE(j.records("tick").empty());
+
+    j.setRetained(true);
+    journal("after");
+    j.setSink({});
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j.records().at(0).ev, "after");
+    EXPECT_EQ(seen.load(), 4001);
 }

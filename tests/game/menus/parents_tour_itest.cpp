@@ -21,8 +21,8 @@ protected:
         RunnerTour::SetUp();
     }
 
-    std::vector<Line> run(const std::string& name, const std::string& script, bool realtime = false) {
-        return runScript(name, "data", script, realtime);
+    std::vector<Line> run(const std::string& name, const std::string& script) {
+        return runScript(name, "data", script);
     }
 
     static std::vector<std::string> switches(const std::vector<Line>& trace) {
@@ -34,8 +34,8 @@ protected:
 };
 
 TEST_F(ParentsTour, FromTheMenuToEveryParentsAndWebPage) {
-    // The first start unpacks at the pace of a phone and reaches the menu.
-    run("first", "wait 15\nquit\n", true);
+    // The first start unpacks and reaches the menu.
+    run("first", "wait 15\nquit\n");
 
     // 1366 wide: the layout box starts at 171; right-edge places add 342.
     const std::string tour =

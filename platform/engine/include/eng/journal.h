@@ -14,7 +14,13 @@
 
 namespace eng {
 
-using JValue = std::variant<std::nullptr_t, bool, int64_t, double, std::string, std::vector<std::string>>;
+// A value already written as JSON (an array of objects, say), put into the
+// trace as it stands.
+struct JsonText {
+    std::string json;
+};
+
+using JValue = std::variant<std::nullptr_t, bool, int64_t, double, std::string, std::vector<std::string>, JsonText>;
 
 struct Record {
     double t = 0.0;      // game seconds
@@ -44,7 +50,13 @@ public:
     static Journal& instance();
 
     void add(std::string ev, std::vector<Field> fields);
-    std::vector<Record> records() const;                       // copy of everything so far
+    // Whether records are kept in memory for records() and size(): on by
+    // default, for tests and tools that read them back. A long run (the
+    // desktop runner) switches it off, so its memory stays flat; the sink
+    // still gets every record. Switching it off drops what was kept.
+    void setRetained(bool keep);
+    bool retained() const;
+    std::vector<Record> records() const;                       // copy of everything kept so far
     std::vector<Record> records(const std::string& ev) const;  // only one kind
     size_t size() const;
     void clear();
@@ -57,6 +69,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Record> records_;
+    bool retained_ = true;
     std::function<void(const Record&)> sink_;
     int sinkCalls_ = 0;
     std::condition_variable sinkIdle_;

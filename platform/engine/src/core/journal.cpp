@@ -26,6 +26,7 @@ void appendValue(std::string& out, const JValue& v) {
             out.append(buf, res.ptr);
         }
         void operator()(const std::string& s) { out += '"'; out += jsonEscape(s); out += '"'; }
+        void operator()(const JsonText& j) { out += j.json.empty() ? "null" : j.json; }
         void operator()(const std::vector<std::string>& list) {
             out += '[';
             for (size_t i = 0; i < list.size(); ++i) {
@@ -120,8 +121,8 @@ void Journal::add(std::string ev, std::vector<Field> fields) {
     std::function<void(const Record&)> sink;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        records_.push_back(r);
         sink = sink_;
+        if (retained_) records_.push_back(r);
         if (sink) ++sinkCalls_;
     }
     if (!sink) return;
@@ -151,6 +152,17 @@ size_t Journal::size() const {
 void Journal::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     records_.clear();
+}
+
+void Journal::setRetained(bool keep) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    retained_ = keep;
+    if (!keep) std::vector<Record>().swap(records_);
+}
+
+bool Journal::retained() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return retained_;
 }
 
 void Journal::setSink(std::function<void(const Record&)> sink) {

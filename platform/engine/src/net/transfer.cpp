@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "eng/background_work.h"
 #include "eng/config.h"
 
 namespace eng::net::detail {
@@ -45,13 +46,16 @@ public:
             }
         }
         Worker& w = workers_.emplace_back();
-        w.thread = std::thread([&w, job = std::move(job)] {
+        // Every transfer is work the game waits on: a headless run keeps the
+        // wall-clock pace until it is over.
+        w.thread = std::thread([&w, job = std::move(job), busy = BackgroundWork::hold()]() mutable {
             try {
                 job();
             } catch (...) {
                 // A worker must never take the process down; the job's
                 // owner sees no answer and treats that as a failure.
             }
+            busy.reset();
             w.done = true;
         });
     }

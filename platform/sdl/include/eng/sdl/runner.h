@@ -2,13 +2,14 @@
 // The desktop runner: starts an application in a window (60 frames a
 // second, the mouse as one touch, Escape and Backspace as the Back key) or
 // headless (frame after frame of 1/60 s game time, as fast as the machine
-// goes, pictures rendered offscreen only for screenshots), plays a
+// goes while no background work is in flight and at 60 a second by the
+// wall clock while some is, pictures rendered offscreen only for screenshots), plays a
 // script, writes screenshots and the trace (every journal record as one
 // JSON line).
 //
 // Options: --headless, --assets DIR, --data DIR, --set KEY=VALUE
 // (repeatable), --seed N, --no-java, --size WxH, --script FILE,
-// --shots DIR, --trace FILE, --frames N, --realtime. Both "--opt value" and
+// --shots DIR, --trace FILE, --frames N, --realtime, --tree-at-end. Both "--opt value" and
 // "--opt=value" are understood.
 //
 // Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) and without
@@ -39,10 +40,13 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> settings;
     std::optional<uint32_t> seed;
     bool noJava = false;
-    // Headless frames paced at 60 a second by the wall clock, as in a
-    // window: work on other threads (the unpacking worker) then keeps the
-    // pace it has on a device.
+    // Every headless frame paced at 60 a second by the wall clock, as in a
+    // window. Without it only the frames while background work is in
+    // flight are (eng::BackgroundWork), which gives that work the pace it
+    // has on a device.
     bool realtime = false;
+    // One trace record "tree" (what is on screen) just before the run ends.
+    bool treeAtEnd = false;
     Size size{1366, 768};
     std::string script;
     std::string shots;    // empty: ./shots when a screenshot is taken

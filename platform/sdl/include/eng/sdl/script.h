@@ -11,6 +11,9 @@
 //   entry NAME [TEXT]   the Java side calls the native entry point NAME from
 //                       one of its own threads (with TEXT where it takes one)
 //   shot NAME           a screenshot NAME.png in the shots folder
+//   tree                one trace record "tree" with the nodes on screen
+//   navigate URL        the web view on screen goes to URL as if a link on
+//                       its page had been tapped
 //   quit
 //
 // "#" at the start of a line or after a space starts a comment. A line that
@@ -25,12 +28,12 @@
 namespace eng::sdl {
 
 struct ScriptCommand {
-    enum class Op { Wait, Tap, Down, Move, Up, Back, KeyDown, KeyUp, Background, Foreground, Entry, Shot, Quit };
+    enum class Op { Wait, Tap, Down, Move, Up, Back, KeyDown, KeyUp, Background, Foreground, Entry, Shot, Tree, Navigate, Quit };
     Op op = Op::Wait;
     int line = 0;
     int64_t frames = 0;    // Wait (from seconds or frames)
     Vec2 point;            // Tap, Down, Move, Up
-    std::string name;      // Entry: the entry point as written; Shot: the file name with ".png"
+    std::string name;      // Entry: the entry point as written; Shot: the file name with ".png"; Navigate: the address
     std::string cls, method;           // Entry: the class path and method it names
     std::optional<std::string> text;   // Entry
 };

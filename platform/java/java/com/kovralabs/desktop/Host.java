@@ -104,6 +104,7 @@ public final class Host {
                 synchronized (reporters) {
                     reporters.remove(Thread.currentThread());
                 }
+                inFlight(false);
             }
         }, "java-report " + method);
         t.setDaemon(true);
@@ -113,6 +114,7 @@ public final class Host {
                 return null;
             }
             reporters.add(t);
+            inFlight(true);
             t.start();
         }
         return t;
@@ -179,6 +181,19 @@ public final class Host {
     }
 
     public static String lastReportError() { return lastReportError; }
+
+    // Native code counts the reports in flight, so a headless run keeps the
+    // wall clock's pace while one waits; it registers this when it starts
+    // the VM. Without it nothing is counted.
+    private static native void backgroundWork(boolean begin);
+
+    private static void inFlight(boolean begin) {
+        try {
+            backgroundWork(begin);
+        } catch (UnsatisfiedLinkError e) {
+            // Not registered: a VM started by someone else.
+        }
+    }
 
     private static Method findNative(String cls, String method) {
         Class<?> c;

@@ -1,0 +1,123 @@
+#include "eng/scene_tree.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "eng/director.h"
+#include "eng/journal.h"
+#include "eng/menu_item.h"
+#include "eng/node.h"
+#include "eng/scene.h"
+#include "eng/sprite.h"
+#include "eng/texture.h"
+#include "eng/transition.h"
+
+namespace eng {
+
+namespace {
+
+void number(std::string& out, double v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void text(std::string& out, const char* key, const std::string& value) {
+    out += ",\"";
+    out += key;
+    out += "\":\"";
+    out += jsonEscape(value);
+    out += '"';
+}
+
+bool shownWithAncestors(const Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+void describe(std::string& out, const Node* n, int depth) {
+    if (out.size() > 1) out += ',';
+    out += "{\"depth\":" + std::to_string(depth);
+    text(out, "class", n->className());
+    out += ",\"tag\":" + std::to_string(n->getTag());
+    text(out, "name", n->getName());
+    out += ",\"z\":" + std::to_string(n->getLocalZOrder());
+    Rect b = worldBox(n);
+    out += ",\"box\":[";
+    number(out, b.origin.x);
+    out += ',';
+    number(out, b.origin.y);
+    out += ',';
+    number(out, b.size.width);
+    out += ',';
+    number(out, b.size.height);
+    out += "],\"visible\":";
+    out += shownWithAncestors(n) ? "true" : "false";
+    out += ",\"opacity\":" + std::to_string(n->getDisplayedOpacity());
+    if (auto t = n->shownText()) text(out, "text", *t);
+    if (auto* s = dynamic_cast<const Sprite*>(n)) {
+        if (!s->getFile().empty()) text(out, "file", s->getFile());
+        else if (!s->getSpriteFrame()->name.empty()) text(out, "frame", s->getSpriteFrame()->name);
+    }
+    if (auto* item = dynamic_cast<const MenuItem*>(n)) {
+        out += ",\"enabled\":";
+        out += item->isEnabled() ? "true" : "false";
+    }
+    if (auto* toggle = dynamic_cast<const ToggleMenuItem*>(n))
+        out += ",\"selected\":" + std::to_string(toggle->getSelectedIndex());
+    out += '}';
+}
+
+// The painter's order: children below zero, the node, then the rest.
+void walk(std::string& out, const Node* n, int depth) {
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    if (depth > 0) {
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(out, kids[i], depth + 1);
+        describe(out, n, depth);
+    } else {
+        describe(out, n, depth);   // a scene first, so its nodes read as its own
+    }
+    for (; i < kids.size(); ++i) walk(out, kids[i], depth + 1);
+}
+
+std::vector<const Scene*> scenes() {
+    const Director& d = Director::instance();
+    std::vector<const Scene*> out(d.sceneStack().begin(), d.sceneStack().end());
+    if (const TransitionScene* t = d.getTransition()) {
+        if (t->inScene() && std::find(out.begin(), out.end(), t->inScene()) == out.end()) out.push_back(t->inScene());
+    }
+    return out;
+}
+
+} // namespace
+
+Rect worldBox(const Node* n) {
+    if (!n) return {};
+    Size s = n->getContentSize();
+    if (s.width == 0 && s.height == 0) {
+        Rect b = n->getBoundingBox();
+        return n->getParent() ? n->getParent()->nodeToWorldTransform().apply(b) : b;
+    }
+    return n->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
+}
+
+std::string sceneTreeJson() {
+    std::string out = "[";
+    for (const Scene* s : scenes()) walk(out, s, 0);
+    out += ']';
+    return out;
+}
+
+void journalSceneTree() {
+    const Scene* running = Director::instance().getRunningScene();
+    if (auto* t = dynamic_cast<const TransitionScene*>(running)) running = t->inScene();
+    Node* layer = running ? running->mainLayer() : nullptr;
+    journal("tree", {{"scene", running ? running->className() : std::string()},
+                     {"layer", layer ? layer->className() : std::string()},
+                     {"nodes", JsonText{sceneTreeJson()}}});
+}
+
+} // namespace eng
