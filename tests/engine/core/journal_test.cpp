@@ -80,3 +80,13 @@ TEST(Config, OverridesWinAndMalformedFilesKeepDefaults) {
     EXPECT_FALSE(Config::loadText("[1,2"));
     EXPECT_EQ(Config::get("app.version"), "1.0.0");
 }
+
+TEST(Config, DeeplyNestedFilesAreReadWithoutRunningOffTheStack) {
+    Config::reset();
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_TRUE(Config::loadText(R"({"app.version":"1.0.0","n":)" + deep + "}"));
+    EXPECT_EQ(Config::get("app.version"), "1.0.0");
+    EXPECT_FALSE(Config::loadText(std::string(200000, '[')));   // unterminated
+    EXPECT_EQ(Config::get("app.version"), "1.0.0");
+    Config::reset();
+}
