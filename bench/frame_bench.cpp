@@ -1,8 +1,22 @@
 // The cost of one frame (a whole director tick) with many nodes, each
 // running an eased move, against the 16.7 ms frame budget. Time per
-// iteration is the time per frame; per_node shows that it grows
-// linearly with the number of nodes.
+// iteration is the time per frame; per_node shows how it grows with the
+// number of nodes.
+//
+// Every load moves every node in every frame, and each benchmark checks
+// that it did: a tween so long that its step per frame is below a float's
+// resolution would leave the positions as they are and measure less work
+// than a game does.
+//
+// `frame_bench --count-frames NODES FRAMES` runs only the eased-move load
+// for that many frames and prints nothing else; scripts/bench-instructions.sh
+// counts its instructions with callgrind.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "eng/actions.h"
 #include "eng/director.h"
@@ -15,41 +29,134 @@ using namespace eng;
 
 enum class Load { EasedMove, Bob };
 
+// The eased move lasts 4 s (240 frames) and is started again, the other
+// way, before it ends, so the load never runs out however many frames the
+// benchmark asks for.
+constexpr float kTweenSeconds = 4.f;
+constexpr int kTweenFrames = 200;
+const Vec2 kTweenDelta{100, 50};
+
+class World {
+public:
+    World(int count, Load load) : load_(load) {
+        Director& director = Director::instance();
+        director.reset();
+        Scene* scene = Scene::create();
+        nodes_.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            Node* n = Node::create();
+            n->setPosition(static_cast<float>(i % 1000), static_cast<float>(i / 1000));
+            scene->addChild(n);
+            nodes_.push_back(n);
+            if (load == Load::Bob) {
+                // The game's bob: forever up and down, eased.
+                n->runAction(act::forever(act::sequence(act::sineInOut(act::moveBy(2.25f, {0, 20})),
+                                                        act::sineInOut(act::moveBy(1.75f, {0, -20})))));
+            }
+        }
+        if (load == Load::EasedMove) startTweens();
+        director.runWithScene(scene);
+        director.tick();   // settles the autorelease pool of the set-up
+    }
+    ~World() { Director::instance().reset(); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // True when the next frame's tweens are still the ones running now
+    // (false: start new ones first, outside the measured time).
+    bool tweensLast() const { return load_ != Load::EasedMove || tweenFrames_ < kTweenFrames; }
+
+    void startTweens() {
+        const Vec2 delta = forth_ ? kTweenDelta : Vec2() - kTweenDelta;
+        forth_ = !forth_;
+        for (Node* n : nodes_) {
+            n->stopAllActions();
+            n->runAction(act::sineInOut(act::moveBy(kTweenSeconds, delta)));
+        }
+        tweenFrames_ = 0;
+    }
+
+    void frame() {
+        Director::instance().tick();
+        ++tweenFrames_;
+    }
+
+    // Runs one more frame and tells whether it moved every node.
+    bool frameMovesEveryNode() {
+        if (!tweensLast()) startTweens();
+        std::vector<Vec2> before;
+        before.reserve(nodes_.size());
+        for (Node* n : nodes_) before.push_back(n->getPosition());
+        frame();
+        for (size_t i = 0; i < nodes_.size(); ++i)
+            if (nodes_[i]->getPosition() == before[i]) return false;
+        return true;
+    }
+
+private:
+    Load load_;
+    std::vector<Node*> nodes_;   // owned by the scene
+    int tweenFrames_ = 0;
+    bool forth_ = true;
+};
+
 void frames(benchmark::State& state, Load load) {
     const int count = static_cast<int>(state.range(0));
-    Director& director = Director::instance();
-    director.reset();
-    Scene* scene = Scene::create();
-    for (int i = 0; i < count; ++i) {
-        Node* n = Node::create();
-        n->setPosition(static_cast<float>(i % 1000), static_cast<float>(i / 1000));
-        scene->addChild(n);
-        if (load == Load::EasedMove) {
-            // Long enough never to end while measured.
-            n->runAction(act::sineInOut(act::moveBy(1e6f, {100, 50})));
-        } else {
-            // The game's bob: forever up and down, eased.
-            n->runAction(act::forever(act::sequence(act::sineInOut(act::moveBy(2.25f, {0, 20})),
-                                                    act::sineInOut(act::moveBy(1.75f, {0, -20})))));
+    World world(count, load);
+    for (auto _ : state) {
+        if (!world.tweensLast()) {
+            state.PauseTiming();
+            world.startTweens();
+            state.ResumeTiming();
         }
+        world.frame();
     }
-    director.runWithScene(scene);
-    director.tick();   // settles the autorelease pool of the set-up
-
-    for (auto _ : state) director.tick();
+    if (!world.frameMovesEveryNode()) state.SkipWithError("a frame left some node where it was");
 
     // Seconds per node and frame (shown with an SI prefix: 25n = 25 ns).
     state.counters["per_node"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    director.reset();
 }
 
 void BM_FrameEasedMove(benchmark::State& state) { frames(state, Load::EasedMove); }
 void BM_FrameBob(benchmark::State& state) { frames(state, Load::Bob); }
+
+// The frames an instruction counter attributes to the engine: only what
+// happens inside this function is counted (callgrind --toggle-collect).
+[[gnu::noinline]] void countedFrames(World& world, int frames) {
+    for (int i = 0; i < frames; ++i) world.frame();
+}
+
+int countFrames(int nodes, int frames) {
+    if (nodes <= 0 || frames <= 0 || frames >= kTweenFrames) {
+        std::fprintf(stderr, "frame_bench: --count-frames needs nodes > 0 and 0 < frames < %d\n", kTweenFrames);
+        return 2;
+    }
+    World world(nodes, Load::EasedMove);
+    countedFrames(world, frames);
+    if (!world.frameMovesEveryNode()) {
+        std::fprintf(stderr, "frame_bench: a frame left some node where it was\n");
+        return 1;
+    }
+    return 0;
+}
 
 } // namespace
 
 BENCHMARK(BM_FrameEasedMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBob)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--count-frames") == 0) {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: frame_bench --count-frames NODES FRAMES\n");
+            return 2;
+        }
+        return countFrames(std::atoi(argv[2]), std::atoi(argv[3]));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

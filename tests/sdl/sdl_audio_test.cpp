@@ -2,7 +2,10 @@
 // and makes no sound), driven through the audio engine as the game does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -140,4 +143,39 @@ TEST_F(SdlAudio, OggMusicPlaysPausesAndStops) {
     // A music that does not loop has stopped once it has run out.
     AudioEngine::playMusic(shortWav_, false);
     ASSERT_TRUE(pumpUntil([] { return !AudioEngine::isMusicPlaying(); }));
+}
+
+// A machine without a sound device: the sound libraries' own complaints
+// (ALSA prints a page of them for a PCM it cannot find) stay off standard
+// error, and the engine logs one line.
+TEST(SdlAudioNoDevice, StartsSilentlyWithOneLogLine) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "kv-no-such-pcm", 1);
+    MainQueue::markMainThread();
+    AudioEngine::reset();
+    Journal::instance().clear();
+    kvtest::TempDir dir;
+    const std::string errPath = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* capture = std::fopen(errPath.c_str(), "w");
+    ASSERT_TRUE(capture && saved >= 0);
+    dup2(fileno(capture), STDERR_FILENO);
+    const bool installed = sdl::installSdlAudio();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::fclose(capture);
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_AUDIODRIVER");
+    if (installed) {
+        AudioEngine::reset();
+        GTEST_SKIP() << "a PCM by that name opened here";
+    }
+    EXPECT_EQ(kvtest::readFile(errPath), "");
+    int lines = 0;
+    for (const Record& r : Journal::instance().records("log"))
+        lines += r.str("text").find("no sound device") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    AudioEngine::reset();
 }

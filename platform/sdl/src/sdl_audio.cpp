@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -59,7 +62,52 @@ void channelDone(int channel) {
 
 SdlAudioBackend::SdlAudioBackend() : s_(std::make_unique<State>()) {}
 
+namespace {
+// The sound libraries under SDL write their own complaints to standard
+// error while SDL looks for a device (a machine without one gets a page of
+// them). While this lives, standard error goes to a scratch file; finish()
+// puts it back and passes the text on only when asked (the device opened,
+// so what they said may matter). Opening happens once, at start-up.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        scratch_ = std::tmpfile();
+        saved_ = scratch_ ? dup(STDERR_FILENO) : -1;
+        if (saved_ < 0 || dup2(fileno(scratch_), STDERR_FILENO) < 0) release();
+    }
+    ~QuietStderr() { finish(false); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+    void finish(bool passOn) {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        if (passOn) {
+            std::rewind(scratch_);
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, scratch_)) > 0) std::fwrite(buf, 1, n, stderr);
+            std::fflush(stderr);
+        }
+        release();
+    }
+
+private:
+    void release() {
+        if (saved_ >= 0) close(saved_);
+        saved_ = -1;
+        if (scratch_) std::fclose(scratch_);
+        scratch_ = nullptr;
+    }
+    std::FILE* scratch_ = nullptr;
+    int saved_ = -1;
+};
+} // namespace
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* why) {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (why) *why = SDL_GetError();
         return nullptr;
@@ -71,6 +119,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* why) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    quiet.finish(true);
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
     b->s_->open = true;
     Mix_AllocateChannels(b->s_->streams);

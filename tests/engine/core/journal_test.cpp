@@ -110,3 +110,13 @@ TEST(Journal, NotRetainedKeepsNothingWhileTheSinkGetsEveryRecord) {
     EXPECT_EQ(j.records().at(0).ev, "after");
     EXPECT_EQ(seen.load(), 4001);
 }
+
+TEST(Config, DeeplyNestedFilesAreReadWithoutRunningOffTheStack) {
+    Config::reset();
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_TRUE(Config::loadText(R"({"app.version":"1.0.0","n":)" + deep + "}"));
+    EXPECT_EQ(Config::get("app.version"), "1.0.0");
+    EXPECT_FALSE(Config::loadText(std::string(200000, '[')));   // unterminated
+    EXPECT_EQ(Config::get("app.version"), "1.0.0");
+    Config::reset();
+}

@@ -38,6 +38,10 @@ public:
     virtual void startWithTarget(Node* target);
     // One frame: local time advances by dt.
     virtual void step(float dt);
+    // One frame as the action manager runs it: step(dt), then whether the
+    // action has ended. Actions that can tell both in one go override it.
+    // dt is the frame's float step, widened once by the manager.
+    virtual bool stepFrame(double dt);
     // Brings the action to local time t (seconds since its start).
     virtual void advanceTo(double t) = 0;
     virtual bool isDone() const = 0;
@@ -85,7 +89,11 @@ public:
 protected:
     explicit TimedAction(double seconds);
     // Progress at local time t: in [0, 1], and exactly 1 once the end is due.
-    float progressAt(double t) const;
+    float progressAt(double t) const {
+        if (t >= duration_ - kActionTimeTolerance) return 1.f;
+        if (t <= 0) return 0.f;
+        return static_cast<float>(t / duration_);
+    }
 
     double duration_ = 0;
 };

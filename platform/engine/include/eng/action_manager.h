@@ -48,12 +48,16 @@ public:
 
 private:
     struct Entry {
+        // Flags in one byte, so the frame loop tests them together.
+        static constexpr uint8_t kPaused = 1;
+        static constexpr uint8_t kDead = 2;    // no longer in index_; purged after the frame
+        static constexpr uint8_t kHoles = 4;   // actions holds nulls
         Node* target = nullptr;         // retained while the entry lives
         std::vector<Action*> actions;   // retained; null = removed during a step
         uint32_t live = 0;              // non-null actions
-        bool paused = false;
-        bool dead = false;              // no longer in index_; purged after the frame
-        bool holes = false;             // actions holds nulls
+        uint8_t flags = 0;
+        bool has(uint8_t f) const { return (flags & f) != 0; }
+        void set(uint8_t f, bool on) { flags = static_cast<uint8_t>(on ? flags | f : flags & ~f); }
     };
 
     ActionManager() = default;
@@ -61,8 +65,9 @@ private:
     void detach(Entry* e, size_t slot);
     void retire(Entry* e);
     void compact(Entry* e);
+    void tidy(Entry* e);
     void purge();
-    void prefetchAhead(size_t ti, size_t count) const;
+    void stepAll(Entry* e, double dt, uint64_t serial);
 
     std::vector<Entry*> targets_;                  // in the order started
     std::unordered_map<const Node*, Entry*> index_;

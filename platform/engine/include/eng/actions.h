@@ -150,6 +150,9 @@ public:
     void update(float progress) override;
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
+    // What update() does, without the virtual call (eased moves call it
+    // for every node in every frame).
+    inline void moveAlong(float progress);
 
 protected:
     MoveBy(double seconds, Vec2 delta) : TimedAction(seconds), delta_(delta) {}

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class MoveBy;
+
 enum class Easing {
     Linear,
     SineIn, SineOut, SineInOut,
@@ -43,12 +45,13 @@ const char* name(Easing e);
 
 // Runs a timed action (a leaf, a sequence or a "together" group) along an
 // easing curve over the same duration.
-class Eased : public TimedAction {
+class Eased final : public TimedAction {
 public:
     static Eased* create(Easing curve, TimedAction* inner, float param = 0.f);
     ~Eased() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool stepFrame(double dt) override;
     bool isDone() const override;
     void stop() override;
     void update(float progress) override;
@@ -61,11 +64,17 @@ public:
 
 private:
     Eased(Easing curve, TimedAction* inner, float param);
+    void applyToInner(float eased);
+    template <float (*Curve)(float, float), bool Move>
+    static bool frameAlong(Eased& e, double dt);
+    static bool frameEndless(Eased& e, double dt);
     TimedAction* inner_;   // retained
+    MoveBy* move_;         // inner_ when it is a plain move (called directly)
     Easing curve_;
     float param_;
     float (*fn_)(float, float);
     bool passThrough_;   // an endless inner cannot be eased; it runs as is
+    bool (*frame_)(Eased&, double);   // stepFrame's body for this curve
 };
 
 namespace act {

@@ -33,6 +33,13 @@ void Action::startWithTarget(Node* target) {
 
 void Action::step(float dt) { advanceTo(elapsed_ + static_cast<double>(dt)); }
 
+// Out of line on purpose: the manager's loop then makes one plain virtual
+// call instead of first testing for this default.
+bool Action::stepFrame(double dt) {
+    step(static_cast<float>(dt));
+    return isDone();
+}
+
 void Action::stop() { target_ = nullptr; }
 
 // --- TimedAction -------------------------------------------------------------------
@@ -40,12 +47,6 @@ void Action::stop() { target_ = nullptr; }
 TimedAction::TimedAction(double seconds) : duration_(seconds >= 0 ? seconds : 0) {}
 
 void TimedAction::startWithTarget(Node* target) { Action::startWithTarget(target); }
-
-float TimedAction::progressAt(double t) const {
-    if (t >= duration_ - kActionTimeTolerance) return 1.f;
-    if (t <= 0) return 0.f;
-    return static_cast<float>(t / duration_);
-}
 
 void TimedAction::advanceTo(double t) {
     elapsed_ = t;

@@ -33,7 +33,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         e = new Entry();
         e->target = target;
-        e->paused = paused;
+        e->set(Entry::kPaused, paused);
         target->retain();
         targets_.push_back(e);
         index_.emplace(target, e);
@@ -52,7 +52,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Entry* e, size_t slot) {
     Action* a = e->actions[slot];
     e->actions[slot] = nullptr;
-    e->holes = true;
+    e->set(Entry::kHoles, true);
     --e->live;
     a->runsOn_ = nullptr;
     a->stop();
@@ -63,23 +63,23 @@ void ActionManager::detach(Entry* e, size_t slot) {
 // on the node starts a new entry at the back). It is deleted by the next
 // update (or clear), so removing many nodes between frames stays linear.
 void ActionManager::retire(Entry* e) {
-    if (e->dead) return;
-    e->dead = true;
+    if (e->has(Entry::kDead)) return;
+    e->set(Entry::kDead, true);
     ++deadCount_;
     index_.erase(e->target);
     e->target->autorelease();
 }
 
 void ActionManager::compact(Entry* e) {
-    if (!e->holes) return;
+    if (!e->has(Entry::kHoles)) return;
     std::erase(e->actions, nullptr);
-    e->holes = false;
+    e->set(Entry::kHoles, false);
 }
 
 void ActionManager::purge() {
     if (deadCount_ == 0 || updating_) return;
     std::erase_if(targets_, [](Entry* e) {
-        if (!e->dead) return false;
+        if (!e->has(Entry::kDead)) return false;
         delete e;
         return true;
     });
@@ -130,33 +130,37 @@ size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Entry* e = find(target)) e->paused = true;
+    if (Entry* e = find(target)) e->set(Entry::kPaused, true);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Entry* e = find(target)) e->paused = false;
+    if (Entry* e = find(target)) e->set(Entry::kPaused, false);
 }
 
 bool ActionManager::isTargetPaused(Node* target) const {
     Entry* e = find(target);
-    return e && e->paused;
+    return e && e->has(Entry::kPaused);
 }
 
-// With many targets a frame is bound by memory latency: each target is a
-// chain of pointers (entry, its action list, the action, the node). Asking
-// for the links of later targets early lets those loads overlap.
-void ActionManager::prefetchAhead(size_t ti, size_t count) const {
-    constexpr size_t kEntryAhead = 16, kListAhead = 8, kActionAhead = 4;
-    if (ti + kEntryAhead < count) __builtin_prefetch(targets_[ti + kEntryAhead]);
-    if (ti + kListAhead < count) {
-        const Entry* e = targets_[ti + kListAhead];
-        if (!e->actions.empty()) __builtin_prefetch(e->actions.data());
+// Steps the actions of one target (the general case: several actions, or
+// a list changed by earlier steps).
+void ActionManager::stepAll(Entry* e, double dt, uint64_t serial) {
+    // By index: steps may append to the list (it may move) or null slots.
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        Action* a = e->actions[i];
+        if (!a || a->addedIn_ == serial) continue;
+        // A removed action stays alive (autoreleased) until the frame ends.
+        if (a->stepFrame(dt) && e->actions[i] == a) detach(e, i);
+        if (e->has(Entry::kDead | Entry::kPaused)) break;
     }
-    if (ti + kActionAhead < count) {
-        const Entry* e = targets_[ti + kActionAhead];
-        __builtin_prefetch(e->target);
-        if (!e->actions.empty() && e->actions[0]) __builtin_prefetch(e->actions[0]);
-    }
+}
+
+// After the target's step: drops the holes its steps left and retires it
+// when no action is left.
+void ActionManager::tidy(Entry* e) {
+    if (e->has(Entry::kDead)) return;
+    compact(e);
+    if (e->live == 0) retire(e);
 }
 
 void ActionManager::update(float dt) {
@@ -165,28 +169,29 @@ void ActionManager::update(float dt) {
         return;
     }
     updating_ = true;
-    ++serial_;
+    // Nothing inside the loop changes the serial (a nested update is refused).
+    const uint64_t serial = ++serial_;
     // Targets that arrive during the loop have only new actions, which
     // wait for the next frame anyway.
     const size_t count = targets_.size();
+    const double step = dt;
     for (size_t ti = 0; ti < count; ++ti) {
-        prefetchAhead(ti, count);
         Entry* e = targets_[ti];
-        if (e->paused || e->dead) continue;
+        if (e->has(Entry::kPaused | Entry::kDead)) continue;
+        // Only steps read it (removals wait with the tidying); nothing
+        // runs between two targets, so it is cleared once, after the loop.
         current_ = e;
-        // By index: steps may append to the list (it may move) or null slots.
-        for (size_t i = 0; i < e->actions.size(); ++i) {
-            Action* a = e->actions[i];
-            if (!a || a->addedIn_ == serial_) continue;
-            a->step(dt);
-            if (e->actions[i] == a && a->isDone()) detach(e, i);
-            if (e->dead || e->paused) break;
+        if (e->actions.size() == 1) {
+            // Most targets run one action: nothing can come after it.
+            Action* a = e->actions[0];
+            if (a && a->addedIn_ != serial && a->stepFrame(step) && e->actions[0] == a) detach(e, 0);
+        } else {
+            stepAll(e, step, serial);
         }
-        current_ = nullptr;
-        if (e->dead) continue;
-        compact(e);
-        if (e->live == 0) retire(e);
+        // A target left without actions has holes (detach marks them).
+        if (e->flags != 0) tidy(e);
     }
+    current_ = nullptr;
     updating_ = false;
     purge();
 }
@@ -194,7 +199,7 @@ void ActionManager::update(float dt) {
 void ActionManager::clear() {
     // By index: stopping an action may start others (new entries at the back).
     for (size_t i = 0; i < targets_.size(); ++i)
-        if (!targets_[i]->dead) removeAllActionsFromTarget(targets_[i]->target);
+        if (!targets_[i]->has(Entry::kDead)) removeAllActionsFromTarget(targets_[i]->target);
     purge();
 }
 

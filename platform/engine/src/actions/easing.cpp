@@ -1,9 +1,11 @@
 #include "eng/easing.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "eng/actions.h"
 #include "eng/log.h"
+#include "move_along.h"
 
 namespace eng {
 
@@ -23,19 +25,34 @@ float validRate(float r) { return r > 0.f ? r : 2.f; }
     if (!((t) > 0.f)) return 0.f; \
     if ((t) >= 1.f) return 1.f
 
+namespace {
+// sin(pi u) / 2 for |u| <= 1/2, in double (error below 4e-9), rounded to
+// float by the caller. The sine curves run for every eased node in every
+// frame: this costs a third of the library's float sine or cosine, and it
+// is more exact than those near the curves' ends, where they take the
+// difference of two numbers close to 1.
+double halfSinPi(double u) {
+    // A near-minimax fit of sin(z) / z in z^2 on |z| <= pi/2, with z = pi u
+    // and the factor 1/2 folded into the coefficients.
+    const double u2 = u * u;
+    return u * (1.5707963200386017 +
+                u2 * (-2.58385503833417 + u2 * (1.2750386932646616 + u2 * (-0.2991452056427798 + u2 * 0.03882795613974854))));
+}
+} // namespace
+
 float sineIn(float t) {
     EASE_ENDS(t);
-    return 1.f - std::cos(t * kPi / 2);
+    return static_cast<float>(1 - 2 * halfSinPi(0.5 - 0.5 * t));   // 1 - cos(t pi/2)
 }
 
 float sineOut(float t) {
     EASE_ENDS(t);
-    return std::sin(t * kPi / 2);
+    return static_cast<float>(2 * halfSinPi(0.5 * t));   // sin(t pi/2)
 }
 
 float sineInOut(float t) {
     EASE_ENDS(t);
-    return -0.5f * (std::cos(kPi * t) - 1.f);
+    return static_cast<float>(0.5 - halfSinPi(0.5 - t));   // (1 - cos(t pi)) / 2
 }
 
 float backIn(float t) {
@@ -135,26 +152,33 @@ float linear(float t, float) { return t <= 0.f ? 0.f : (t >= 1.f ? 1.f : t); }
 template <float (*F)(float)>
 float plain(float t, float) { return F(t); }
 
-Fn curveOf(Easing e) {
+// Calls visit.operator()<F>() with the curve of e as F, so that a caller
+// can build code with the curve inlined.
+template <class Visit>
+auto withCurve(Easing e, Visit visit) {
     switch (e) {
-    case Easing::Linear: return linear;
-    case Easing::SineIn: return plain<sineIn>;
-    case Easing::SineOut: return plain<sineOut>;
-    case Easing::SineInOut: return plain<sineInOut>;
-    case Easing::BackIn: return plain<backIn>;
-    case Easing::BackOut: return plain<backOut>;
-    case Easing::BackInOut: return plain<backInOut>;
-    case Easing::BounceIn: return plain<bounceIn>;
-    case Easing::BounceOut: return plain<bounceOut>;
-    case Easing::BounceInOut: return plain<bounceInOut>;
-    case Easing::ElasticIn: return elasticIn;
-    case Easing::ElasticOut: return elasticOut;
-    case Easing::ElasticInOut: return elasticInOut;
-    case Easing::In: return in;
-    case Easing::Out: return out;
-    case Easing::InOut: return inOut;
+    case Easing::Linear: return visit.template operator()<linear>();
+    case Easing::SineIn: return visit.template operator()<plain<sineIn>>();
+    case Easing::SineOut: return visit.template operator()<plain<sineOut>>();
+    case Easing::SineInOut: return visit.template operator()<plain<sineInOut>>();
+    case Easing::BackIn: return visit.template operator()<plain<backIn>>();
+    case Easing::BackOut: return visit.template operator()<plain<backOut>>();
+    case Easing::BackInOut: return visit.template operator()<plain<backInOut>>();
+    case Easing::BounceIn: return visit.template operator()<plain<bounceIn>>();
+    case Easing::BounceOut: return visit.template operator()<plain<bounceOut>>();
+    case Easing::BounceInOut: return visit.template operator()<plain<bounceInOut>>();
+    case Easing::ElasticIn: return visit.template operator()<elasticIn>();
+    case Easing::ElasticOut: return visit.template operator()<elasticOut>();
+    case Easing::ElasticInOut: return visit.template operator()<elasticInOut>();
+    case Easing::In: return visit.template operator()<in>();
+    case Easing::Out: return visit.template operator()<out>();
+    case Easing::InOut: return visit.template operator()<inOut>();
     }
-    return linear;
+    return visit.template operator()<linear>();
+}
+
+Fn curveOf(Easing e) {
+    return withCurve(e, []<Fn F>() { return F; });
 }
 } // namespace
 
@@ -205,10 +229,19 @@ const char* name(Easing e) {
 Eased::Eased(Easing curve, TimedAction* inner, float param)
     : TimedAction(inner->getDuration()),
       inner_(inner),
+      // Only the classes whose update() is moveAlong(), not subclasses of theirs.
+      move_(typeid(*inner) == typeid(MoveBy) || typeid(*inner) == typeid(MoveTo) ? static_cast<MoveBy*>(inner)
+                                                                                   : nullptr),
       curve_(curve),
       param_(param),
       fn_(ease::curveOf(curve)),
       passThrough_(!std::isfinite(inner->getDuration())) {
+    if (passThrough_)
+        frame_ = frameEndless;
+    else if (move_)
+        frame_ = ease::withCurve(curve, []<ease::Fn F>() { return &frameAlong<F, true>; });
+    else
+        frame_ = ease::withCurve(curve, []<ease::Fn F>() { return &frameAlong<F, false>; });
     inner_->retain();
     if (passThrough_) logf("%s: an endless action cannot be eased; it runs unchanged", ease::name(curve));
 }
@@ -230,13 +263,43 @@ void Eased::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
+inline void Eased::applyToInner(float eased) {
+    if (move_)
+        move_->moveAlong(eased);
+    else
+        inner_->update(eased);
+}
+
 void Eased::advanceTo(double t) {
     elapsed_ = t;
     if (passThrough_)
         inner_->advanceTo(t);
     else
-        inner_->update(fn_(progressAt(t), param_));
+        applyToInner(fn_(progressAt(t), param_));
 }
+
+// The manager's frame: what step() and isDone() do, with the curve and a
+// plain move inlined (one such function per curve).
+template <float (*Curve)(float, float), bool Move>
+bool Eased::frameAlong(Eased& e, double dt) {
+    const double t = e.elapsed_ + dt;
+    e.elapsed_ = t;
+    // progressAt(t) without its test for t <= 0: every curve maps that to 0.
+    const double due = e.duration_ - kActionTimeTolerance;
+    const float eased = Curve(t >= due ? 1.f : static_cast<float>(t / e.duration_), e.param_);
+    if constexpr (Move)
+        static_cast<MoveBy*>(e.inner_)->moveAlong(eased);
+    else
+        e.inner_->update(eased);
+    return e.elapsed_ >= due;   // isDone(); a step may have restarted the action
+}
+
+bool Eased::frameEndless(Eased& e, double dt) {
+    e.advanceTo(e.elapsed_ + dt);
+    return e.inner_->isDone();
+}
+
+bool Eased::stepFrame(double dt) { return frame_(*this, dt); }
 
 bool Eased::isDone() const { return passThrough_ ? inner_->isDone() : TimedAction::isDone(); }
 
@@ -246,7 +309,7 @@ void Eased::stop() {
 }
 
 void Eased::update(float progress) {
-    if (!passThrough_) inner_->update(fn_(progress, param_));
+    if (!passThrough_) applyToInner(fn_(progress, param_));
 }
 
 Eased* Eased::clone() const { return create(curve_, dynamic_cast<TimedAction*>(inner_->clone()), param_); }

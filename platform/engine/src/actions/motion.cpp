@@ -3,6 +3,7 @@
 #include "eng/actions.h"
 #include "eng/log.h"
 #include "eng/node.h"
+#include "move_along.h"
 
 namespace eng {
 
@@ -40,12 +41,7 @@ void MoveBy::startWithTarget(Node* target) {
     start_ = last_ = target->getPosition();
 }
 
-void MoveBy::update(float progress) {
-    if (!target_) return;
-    start_ += target_->getPosition() - last_;
-    last_ = start_ + delta_ * progress;
-    target_->setPosition(last_);
-}
+void MoveBy::update(float progress) { moveAlong(progress); }
 
 MoveBy* MoveBy::clone() const { return autoreleased(new MoveBy(duration_, delta_)); }
 MoveBy* MoveBy::reverse() const { return autoreleased(new MoveBy(duration_, Vec2(-delta_.x, -delta_.y))); }

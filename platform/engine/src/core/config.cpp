@@ -18,18 +18,19 @@ std::map<std::string, std::string> g_over;
 
 bool Config::loadText(const std::string& json) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
+    // Iterative: a deeply nested file must not run the parser off the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         log("config: not a JSON object, shipped defaults kept");
         return false;
     }
     std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        if (!it->value.IsString()) {
-            log(std::string("config: setting ") + it->name.GetString() + " is not text, ignored");
+    for (const auto& m : doc.GetObject()) {
+        if (!m.value.IsString()) {
+            log(std::string("config: setting ") + m.name.GetString() + " is not text, ignored");
             continue;
         }
-        g_file[it->name.GetString()] = std::string(it->value.GetString(), it->value.GetStringLength());
+        g_file[m.name.GetString()] = std::string(m.value.GetString(), m.value.GetStringLength());
     }
     return true;
 }

@@ -15,7 +15,9 @@ namespace eng::sdl {
 class SdlAudioBackend : public AudioBackend {
 public:
     // Opens the sound device; null when there is none (with the reason in
-    // `why`). One backend at a time per process.
+    // `why`). One backend at a time per process. What the sound libraries
+    // print to standard error while looking for a device is dropped when
+    // none opens (the caller logs one line instead).
     static std::unique_ptr<SdlAudioBackend> open(std::string* why = nullptr);
     ~SdlAudioBackend() override;
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The engine's own cost of the frame benchmark's eased-move load, counted
+# by callgrind (instructions do not depend on what else the machine runs):
+# prints instructions per node and frame. Only the frames themselves are
+# counted (the benchmark's countedFrames), not the set-up.
+#   KV_BENCH_NODES (default 10000), KV_BENCH_FRAMES (default 100),
+#   KV_BENCH_BUILD_DIR (default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+NODES=${KV_BENCH_NODES:-10000}
+FRAMES=${KV_BENCH_FRAMES:-100}
+BUILD=${KV_BENCH_BUILD_DIR:-build}
+
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "bench-instructions: valgrind is not installed" >&2
+  exit 1
+fi
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$BUILD" --target frame_bench >/dev/null
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
+  --toggle-collect='*countedFrames*' \
+  "$BUILD/bench/frame_bench" --count-frames "$NODES" "$FRAMES" 2>"$out/log"
+total=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$out/log")
+if [ -z "$total" ]; then
+  echo "bench-instructions: no count from callgrind; its log:" >&2
+  cat "$out/log" >&2
+  exit 1
+fi
+awk -v t="$total" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
+  printf "eased move: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", t / (n * f), n, f, t
+}'
