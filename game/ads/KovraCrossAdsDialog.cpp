@@ -42,12 +42,9 @@ eng::Action* popIn(float scale) {
 }
 
 void leaveToBye(eng::Layer* layer) {
-    // Without the good-bye scene there is nothing to leave for: the layer
-    // and its music go on.
-    const bool bye = KovraScenes::hasScene("SceneBye");
-    if (bye) GlobalVar::layerCleanup(layer);
+    GlobalVar::layerCleanup(layer);
     KovraAudio::stopAllEffects();
-    if (bye) KovraAudio::stopBackgroundMusic();
+    KovraAudio::stopBackgroundMusic();
     playEffect("sfx/touch");
     if (eng::Scene* next = KovraScenes::create("SceneBye"))
         eng::Director::instance().replaceScene(eng::FadeTransition::create(0.2f, next));

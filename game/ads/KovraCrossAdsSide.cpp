@@ -46,11 +46,8 @@ eng::Size scaledSize(const eng::Node* node) { return node->getBoundingBox().size
 void pressMoreGames(eng::Layer* layer) {
     KovraAudio::stopAllEffects();
     playEffect("sfx/touch");
-    // Without the page there is nothing to leave for, so the menu keeps running.
-    if (KovraScenes::hasScene("SceneMore")) {
-        GlobalVar::layerCleanup(layer);
-        KovraAudio::playMainTheme();
-    }
+    GlobalVar::layerCleanup(layer);
+    KovraAudio::playMainTheme();
     KovraScenes::fadeTo("SceneMore");
 }
 

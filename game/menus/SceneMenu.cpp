@@ -214,16 +214,6 @@ void SceneMenu::playClosing() {
 
 void SceneMenu::afterClosing() {
     const char* target = targetOf(nextScene);
-    if (target && !KovraScenes::hasScene(target)) {
-        // The target is not part of the game yet: it says so in one line and
-        // the menu stays as it was, its pending title and character steps
-        // included, so it is usable at once.
-        KovraAudio::stopAllEffects();
-        KovraScenes::fadeTo(target);
-        nextScene = 0;
-        unfreeze();
-        return;
-    }
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();
     if (target) KovraScenes::fadeTo(target);

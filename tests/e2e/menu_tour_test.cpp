@@ -1,7 +1,7 @@
 // A first start played by the headless runner through the main menu to the
-// exit: the title and a character tapped, a button whose screen is not part
-// of the game yet, the exit dialog, and the good-bye, after which the
-// runner ends by itself with status 0 long before its script would.
+// exit: the title and a character tapped, the exit dialog, and the
+// good-bye, after which the runner ends by itself with status 0 long
+// before its script would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +23,13 @@ double firstPlay(const std::vector<Line>& trace, const std::string& sound) {
 }
 
 TEST_F(MenuTour, FromAFirstStartThroughTheMenuToTheRunnersOwnEnd) {
-    // 1366 x 768: the title lands at (683, 591), Play at (780, 235), the
-    // girl at (980, 238 + her height); the plain exit dialog's Exit sits at (123, 714).
+    // 1366 x 768: the title lands at (683, 591), the girl at (980, 300);
+    // the plain exit dialog's Exit sits at (123, 714).
     const std::string script =
         "wait 22\n"
         "tap 683 591\n"
         "wait 0.5\n"
-        "tap 780 235\n"
+        "tap 980 300\n"
         "wait 0.5\n"
         "back\n"
         "wait 1\n"
@@ -49,9 +49,6 @@ TEST_F(MenuTour, FromAFirstStartThroughTheMenuToTheRunnersOwnEnd) {
     const double menu = replaced(trace, "SceneMenu");
     ASSERT_GT(menu, 0) << "the menu never came";
     EXPECT_LT(menu, 22) << "the script's taps came before the menu";
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
-                            [](const Line& l) { return l.ev == "log" && l.text == "ScenePilihBermain is not built yet"; }),
-              1);
 
     const double bye = replaced(trace, "SceneBye");
     ASSERT_GT(bye, 22) << "Exit did not lead to the good-bye";

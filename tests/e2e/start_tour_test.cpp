@@ -37,12 +37,11 @@ bool showedUnpacking(const std::vector<Line>& trace) {
     return false;
 }
 
-// A script that looks at the screen every quarter second for the first
-// eight seconds and then lets the rest of 1200 frames pass.
+// A script that looks at the screen every quarter second through 1200 frames.
 std::string lookingScript() {
     std::string s;
-    for (int i = 0; i < 32; ++i) s += "wait 0.25\ntree\n";
-    return s + "wait 12\n";
+    for (int i = 0; i < 80; ++i) s += "wait 0.25\ntree\n";
+    return s;
 }
 
 class StartTour : public kvtest::RunnerTour {
@@ -135,9 +134,14 @@ TEST_F(StartTour, FirstStartOf1200FramesUnpacksOnceWhateverTheServerDoes) {
         ASSERT_FALSE(first.empty());
         const Line& atEnd = first.back();
         ASSERT_EQ(atEnd.ev, "tree");
-        EXPECT_NE(atEnd.json.find("\"layer\":\"SceneOpening\""), std::string::npos);
+        EXPECT_NE(atEnd.json.find("\"layer\":\"SceneMenu\""), std::string::npos);
+        // The opening's last look shows its title.
+        const Line* onOpening = nullptr;
+        for (const Line& l : first)
+            if (l.ev == "tree" && l.json.find("\"layer\":\"SceneOpening\"") != std::string::npos) onOpening = &l;
+        ASSERT_NE(onOpening, nullptr);
         bool title = false;
-        for (const TreeNode& n : treeNodes(atEnd)) {
+        for (const TreeNode& n : treeNodes(*onOpening)) {
             if (n.frame != "TitleGame.png") continue;
             title = true;
             ASSERT_EQ(n.box.size(), 4u);
@@ -145,7 +149,7 @@ TEST_F(StartTour, FirstStartOf1200FramesUnpacksOnceWhateverTheServerDoes) {
             EXPECT_GT(n.box[3], 50);
             EXPECT_LT(std::abs(n.box[0] + n.box[2] / 2 - 683), 1) << "the title is centred";
         }
-        EXPECT_TRUE(title) << atEnd.json;
+        EXPECT_TRUE(title) << onOpening->json;
         if (answering) {
             EXPECT_GE(server.requestCount(), 2u);
         }

@@ -204,16 +204,11 @@ TEST_F(CrossAdsSide, ThreeOfFourShowsTheMoreGamesButtonOnly) {
     EXPECT_EQ(s.layer->getChildrenCount(), 2u);            // gradient and menu, no bottom panel
     EXPECT_TRUE(impressions(0).empty());
 
-    // Still leads to the page of the maker's apps, which is not built yet
-    // here: one line, no switch, and the host goes on running.
-    int ticks = 0;
-    layer->runAction(eng::act::forever(eng::act::sequence(eng::act::delay(0.1f), eng::act::call([&] { ++ticks; }))));
+    // Still leads to the page of the maker's apps, with the main theme.
     tapOn(s.more);
-    EXPECT_EQ(logged("SceneMore is not built yet"), 1u);
     EXPECT_EQ(soundNames(), std::vector<std::string>{"sfx/touch"});
     h().seconds(0.5);
-    EXPECT_EQ(h().scene(), layer->getParent());
-    EXPECT_GE(ticks, 4);
+    EXPECT_EQ(layerClass(), "SceneMore");
 }
 
 TEST_F(CrossAdsSide, MoreGamesIconCyclesEverySecondAndLeftNeverAsksForATablet) {

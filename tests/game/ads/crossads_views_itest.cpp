@@ -269,13 +269,12 @@ TEST_F(ExitAdsOverlay, LocalCallbackFormHidesOnCloseAndCallsBackOnceAfterwards) 
     EXPECT_EQ(closed, 1);
 }
 
-TEST_F(ExitAdsOverlay, ExitLeadsToTheGoodByeSceneOnceItExists) {
+TEST_F(ExitAdsOverlay, ExitLeadsToTheGoodByeScene) {
     Exit::showExitAds(layer_, panel(), closeButton(), nullptr, 1);
     h().seconds(0.6);
     h().tap(GlobalVar::winSize.x / 2 - 120, 192);
-    EXPECT_EQ(logged("SceneBye is not built yet"), 1u);
     h().seconds(0.5);
-    EXPECT_EQ(h().scene(), layer_->getParent());
+    EXPECT_EQ(layerClass(), "SceneBye");
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
-#include "core/KovraScenes.h"
 #include "eng/touch.h"
 #include "game/learn_helpers.h"
 #include "learn/ScenePilihBelajar.h"
@@ -23,12 +22,12 @@ struct Choice {
     std::function<eng::Scene*()> make;
     double opening;
     const char* target;       // where a category leads
-    const char* musicAfter;   // music playing after a choice
+    const char* musicAfter;   // music playing once the choice has led on
 };
 
 const Choice kChoices[] = {
     {"learn", [] { return ScenePilihBelajar::scene(); }, 2.16, "SceneBelajar", "sfx/gameplay1.ogg"},
-    {"play", [] { return ScenePilihBermain::scene(); }, 1.5, "SceneBermainTebakCepat", "sfx/theme.ogg"},
+    {"play", [] { return ScenePilihBermain::scene(); }, 1.5, "SceneBermainTebakCepat", "sfx/gameplay2.ogg"},
 };
 
 class ChoiceScenes : public kvtest::SceneFixture {
@@ -77,12 +76,7 @@ TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
         EXPECT_TRUE(playedTouch());
         EXPECT_EQ(lastMusic(h()), c.musicAfter);
         EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
-        // A target still to be built says so and switches nothing.
-        if (KovraScenes::hasScene(c.target)) {
-            EXPECT_EQ(lastSwitch(h()), c.target);
-        } else {
-            EXPECT_TRUE(logged(std::string(c.target) + " is not built yet"));
-        }
+        EXPECT_EQ(lastSwitch(h()), c.target);
     }
 }
 
@@ -102,11 +96,7 @@ TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
             h().frames(1);
             EXPECT_TRUE(playedTouch());
             EXPECT_EQ(CustomVar::ID_LEARN, 4);
-            if (KovraScenes::hasScene("SceneMenu")) {
-                EXPECT_EQ(lastSwitch(h()), "SceneMenu");
-            } else {
-                EXPECT_TRUE(logged("SceneMenu is not built yet"));
-            }
+            EXPECT_EQ(lastSwitch(h()), "SceneMenu");
             EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
             EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
         }

@@ -106,35 +106,8 @@ TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
     EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_EXIT);
 }
 
-// The targets are not part of the game yet: a press says so, switches
-// nothing, and the menu answers the next press.
-TEST_F(MainMenu, AButtonWhoseTargetIsNotBuiltLeavesTheMenuUsable) {
-    SceneMenu* m = openMenu();
-    h().seconds(1.1);
-    const std::pair<eng::MenuItem*, const char*> presses[] = {
-        {m->playButton, "ScenePilihBermain"},
-        {m->learnButton, "ScenePilihBelajar"},
-        {m->parentsButton, "SceneKhususOrangTua"},
-        {m->storeButton, "SceneTokoKovra"},
-        {m->playButton, "ScenePilihBermain"},
-    };
-    std::map<std::string, size_t> said;
-    for (const auto& [button, target] : presses) {
-        tapNode(button);
-        h().frames(1);
-        EXPECT_EQ(linesWith(std::string(target) + " is not built yet"), ++said[target]) << target;
-        EXPECT_FALSE(m->frozen) << target;
-    }
-    EXPECT_EQ(timesOf("sfx/touch").size(), 5u);
-    EXPECT_EQ(h().count("scene"), 0u);
-    // The pending title and character steps were not cancelled by the press.
-    h().seconds(12);
-    EXPECT_EQ(timesOf("sfx/chara_cewek").size(), 1u);
-    EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE);
-}
-
-// With the target scenes there (the menu itself stands in for each name in
-// this process only), a press fades to it with its code.
+// A press fades to the button's target with its code (the menu itself
+// stands in for each target, in this process only).
 TEST_F(MainMenu, EachButtonFadesToItsTargetWithItsCode) {
     struct Row {
         eng::ImageMenuItem* SceneMenu::*button;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/KovraScenes.h"
 #include "runner_trace.h"
 
 namespace {
@@ -16,11 +15,6 @@ using kvtest::Line;
 
 class ParentsTour : public kvtest::RunnerTour {
 protected:
-    void SetUp() override {
-        if (!KovraScenes::hasScene("SceneMenu")) GTEST_SKIP() << "the main menu is not part of the game yet";
-        RunnerTour::SetUp();
-    }
-
     std::vector<Line> run(const std::string& name, const std::string& script) {
         return runScript(name, "data", script);
     }

@@ -70,12 +70,11 @@ protected:
         return framesUntil([&] { return webviewOps("finish") + webviewOps("fail") >= 1; });
     }
 
-    // Menu leaves: fades to the menu, or the line saying it is not built yet.
+    // Menu leaves: fades to the menu.
     size_t menuLeaves() const {
         size_t n = 0;
-        for (const eng::Record& r : h().journal())
-            n += (r.ev == "scene" && r.str("op") == "replace" && r.str("layer") == "SceneMenu") ||
-                 (r.ev == "log" && r.str("text") == "SceneMenu is not built yet");
+        for (const eng::Record& r : h().journal("scene"))
+            n += r.str("op") == "replace" && r.str("layer") == "SceneMenu";
         return n;
     }
 

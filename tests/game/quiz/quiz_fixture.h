@@ -11,7 +11,6 @@
 #include "ads/KovraCrossAds.h"
 
 #include "core/CustomVar.h"
-#include "core/KovraScenes.h"
 #include "core/KovraGUI.h"
 #include "eng/label.h"
 #include "eng/menu_item.h"
@@ -98,17 +97,8 @@ protected:
         return out;
     }
 
-    // After a leave to the play choice (and its fade): that screen runs,
-    // or, while it is not part of the game, the leave said so and stayed.
-    void expectAtThePlayChoice() const {
-        if (KovraScenes::hasScene(kPlayChoice)) {
-            EXPECT_EQ(layerClass(), kPlayChoice);
-            return;
-        }
-        size_t said = 0;
-        for (const std::string& line : h().logLines()) said += line == kPlayChoice + " is not built yet";
-        EXPECT_EQ(said, 1u);
-    }
+    // After a leave to the play choice (and its fade): that screen runs.
+    void expectAtThePlayChoice() const { EXPECT_EQ(layerClass(), kPlayChoice); }
 
     // Caches the promotion picture of the exit unit, so the leave rule
     // shows the cross-promotion page.

@@ -31,14 +31,12 @@ protected:
         h().tap(box.midX(), box.midY());
     }
 
-    // When the screen left for the main menu: the start of its 0.25 s fade,
-    // or, while the menu is not part of the game, the line saying so; -1
-    // when it did neither.
+    // When the screen left for the main menu: the start of its 0.25 s fade;
+    // -1 when it did not.
     double menuLeaveTime() const {
-        for (const eng::Record& r : h().journal())
-            if ((r.ev == "scene" && r.str("op") == "replace" && r.str("layer") == "SceneMenu" &&
-                 r.str("transition") == "fade" && std::abs(r.num("duration") - 0.25) < 1e-6) ||
-                (r.ev == "log" && r.str("text") == "SceneMenu is not built yet"))
+        for (const eng::Record& r : h().journal("scene"))
+            if (r.str("op") == "replace" && r.str("layer") == "SceneMenu" && r.str("transition") == "fade" &&
+                std::abs(r.num("duration") - 0.25) < 1e-6)
                 return r.t;
         return -1;
     }
