@@ -20,6 +20,7 @@
 #include "eng/main_queue.h"
 #include "eng/scene.h"
 #include "eng/sdl/renderer.h"
+#include "screen_paint.h"
 #include "eng/settings.h"
 #include "eng/view.h"
 #include "eng/widgets.h"
@@ -78,6 +79,7 @@ void BM_LearnGridUpdate(benchmark::State& state) {
     }
     int next = 0;
     Director& director = Director::instance();
+    const int64_t first = director.frame();
     for (auto _ : state) {
         if (!grid->popupBusy) {
             state.PauseTiming();
@@ -86,6 +88,8 @@ void BM_LearnGridUpdate(benchmark::State& state) {
         }
         director.tick();
     }
+    // Every iteration ran a frame.
+    if (director.frame() - first != static_cast<int64_t>(state.iterations())) state.SkipWithError("frames were skipped");
     director.reset();
 }
 
@@ -101,7 +105,7 @@ void BM_LearnGridPaint(benchmark::State& state) {
     keepPopup(grid, next);
     for (int i = 0; i < 45; ++i) director.tick();   // the pop-up fully open
     renderer->drawFrame(director);                   // the sheets become surfaces once
-    for (auto _ : state) renderer->drawFrame(director);
+    for (auto _ : state) kvbench::paintTimedFrame(*renderer, director);
     director.reset();
 }
 

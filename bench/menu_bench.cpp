@@ -1,5 +1,6 @@
-// The main menu as the opening leaves it (its strip, characters, buttons
-// and idle loops running, past its one-second opening) on a 1366 x 768
+// The main menu as the opening leaves it (its strip with all four promotion
+// icons cached, characters, buttons and idle loops running, past its
+// one-second opening) on a 1366 x 768
 // window: the time of one frame's update (a whole director tick) and,
 // apart, of one frame's painting into an offscreen software surface.
 // Goals: update under 0.5 ms, painting under 8 ms.
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "ads/KovraCrossAds.h"
+#include "ads/KovraCrossAdsSide.h"
 #include "core/GlobalVar.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
@@ -17,8 +20,10 @@
 #include "eng/files.h"
 #include "eng/frame_cache.h"
 #include "eng/sdl/renderer.h"
+#include "screen_paint.h"
 #include "eng/settings.h"
 #include "harness.h"
+#include "png_bytes.h"
 #include "menus/SceneMenu.h"
 #include "temp_dir.h"
 
@@ -40,6 +45,15 @@ struct MenuWorld {
         GlobalVar::winSize = {1366, 768};
         GlobalVar::relativeSize = {171, 0};
         KovraUserData::init();
+        // Four icon pictures as a past run leaves them; the impressions the
+        // strip reports go nowhere.
+        eng::Config::set(KovraCrossAds::SERVER_SETTING, "http://127.0.0.1:9");
+        const std::string icon = kvtest::greyPng(120, 120);
+        for (const char* unit : KovraCrossAdsSide::ICON_UNITS) {
+            const std::string path = KovraCrossAds::picturePath(unit);
+            eng::Files::createFolder(path.substr(0, path.rfind('/')));
+            eng::Files::writeBytes(path, icon.data(), icon.size());
+        }
         KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
         if (!eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist")) return;   // build 'content' first
         for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));
@@ -48,7 +62,7 @@ struct MenuWorld {
         if (!menu) return;
         harness.run(menu);
         harness.seconds(2.0);
-        ready = true;
+        ready = KovraCrossAds::isLoaded(KovraCrossAdsSide::ICON_UNITS[3]);
     }
     ~MenuWorld() { eng::Settings::close(); }
 };
@@ -70,7 +84,7 @@ void BM_MenuPaint(benchmark::State& state) {
         return;
     }
     renderer->drawFrame(eng::Director::instance());   // textures uploaded once, as on a device
-    for (auto _ : state) renderer->drawFrame(eng::Director::instance());
+    for (auto _ : state) kvbench::paintTimedFrame(*renderer, eng::Director::instance());
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "eng/random.h"
 #include "eng/scene.h"
 #include "eng/sdl/renderer.h"
+#include "screen_paint.h"
 #include "eng/settings.h"
 #include "eng/sprite.h"
 #include "eng/texture_cache.h"
@@ -142,7 +143,7 @@ void paint(benchmark::State& state, void (*setUp)()) {
     }
     setUp();
     renderer->drawFrame(Director::instance());   // uploads the sheets and lays out the texts once
-    for (auto _ : state) renderer->drawFrame(Director::instance());
+    for (auto _ : state) kvbench::paintTimedFrame(*renderer, Director::instance());
 }
 
 void BM_QuizFireworksUpdate(benchmark::State& state) { update(state, World::rightAnswer, 10); }

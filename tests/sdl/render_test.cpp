@@ -430,3 +430,36 @@ TEST(Render, LetterSpacingWidensTheText) {
     EXPECT_GT(a, 40);
     EXPECT_NEAR(b - a, 36, 4);
 }
+
+// A picture drawn at another size looks the same in the frame that scales
+// it directly and in the later ones that reuse a scaled copy; a
+// see-through colour over it blends and stays inside its clip.
+TEST(Render, ScaledPicturesAndSeeThroughFillsFrameAfterFrame) {
+    Screen screen;
+    Scene* scene = Scene::create();
+    Sprite* s = Sprite::createWithTexture(picture(40, 20, quadrant));
+    s->setScale(2.5f);   // 100 x 50 around its centre
+    s->setPosition(100, 150);
+    scene->addChild(s);
+    ColorLayer* stencil = ColorLayer::create(kWhite, 200, 60);
+    stencil->setPosition(150, 120);
+    ClipNode* clip = ClipNode::create(stencil);
+    clip->addChild(ColorLayer::create(Color4B{255, 255, 255, 128}, 400, 300));
+    scene->addChild(clip);
+    screen.harness().run(scene);
+
+    std::vector<Image> frames;
+    for (int i = 0; i < 3; ++i) {
+        frames.push_back(screen.draw());
+        screen.harness().frames(1);
+    }
+    for (const Image& img : frames) {
+        EXPECT_PIXEL(img, 60, screen.row(165), kRed);
+        EXPECT_PIXEL(img, 140, screen.row(135), kYellow);
+        EXPECT_PIXEL(img, 200, screen.row(150), (Color4B{128, 128, 128, 255}));   // white at half over black
+        EXPECT_PIXEL(img, 200, screen.row(100), kBlack);                           // outside the clip
+        EXPECT_PIXEL(img, 120, screen.row(140), kYellow);                          // left of the clip
+    }
+    EXPECT_EQ(frames[0].rgba, frames[1].rgba);
+    EXPECT_EQ(frames[1].rgba, frames[2].rgba);
+}

@@ -221,8 +221,9 @@ Image CardPainter::draw(const CardSpec& spec) const {
     Rgba light = mix(spec.colour, Rgba{255, 255, 255, spec.colour.a}, 0.25f);
     float border = std::clamp(std::min(w, h) / 40.f, 1.f, 6.f);
     switch (spec.shape) {
-    case Shape::Card: {
-        float r = std::min(w, h) / 8.f;
+    case Shape::Card:
+    case Shape::Backdrop: {
+        float r = spec.shape == Shape::Card ? std::min(w, h) / 8.f : 0.f;
         fillRoundedRect(img, 0, 0, w, h, r, edge);
         fillRoundedRect(img, border, border, w - 2 * border, h - 2 * border, r - border, spec.colour);
         fillRoundedRect(img, border * 2, border * 2, w - 4 * border, (h - 4 * border) * 0.35f, r - border, light);
@@ -242,7 +243,7 @@ Image CardPainter::draw(const CardSpec& spec) const {
     }
     if (spec.shape != Shape::Dot) {
         // Round shapes keep their text inside the inscribed rectangle.
-        float inset = spec.shape == Shape::Card ? 0.06f : 0.17f;
+        float inset = spec.shape == Shape::Card || spec.shape == Shape::Backdrop ? 0.06f : 0.17f;
         int mx = int(w * inset) + int(border), my = int(h * inset) + int(border);
         writeText(img, spec.text, mx, my, spec.width - 2 * mx, spec.height - 2 * my);
     }

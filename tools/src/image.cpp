@@ -81,6 +81,7 @@ std::optional<Shape> parseShape(const std::string& text) {
     if (text == "round") return Shape::Round;
     if (text == "star") return Shape::Star;
     if (text == "dot") return Shape::Dot;
+    if (text == "backdrop") return Shape::Backdrop;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <tuple>
+#include <unordered_map>
 
 #include "eng/director.h"
 #include "eng/log.h"
@@ -32,10 +33,36 @@ namespace {
 constexpr uint64_t kKeepFrames = 120;
 constexpr size_t kMaxFonts = 64;
 
+// What a texture's pixels say about the rectangles drawn from it: one
+// without see-through pixels, drawn fully opaque, is copied without
+// blending (the same pixels, far fewer operations). Reached through the
+// SDL texture's user data.
+struct Coverage {
+    std::shared_ptr<const std::vector<uint8_t>> rgba;
+    int width = 0;
+    std::unordered_map<uint64_t, bool> opaque;   // by source rectangle
+
+    bool isOpaque(const SDL_Rect& r) {
+        const uint64_t key = uint64_t(uint16_t(r.x)) << 48 | uint64_t(uint16_t(r.y)) << 32 |
+                             uint64_t(uint16_t(r.w)) << 16 | uint16_t(r.h);
+        auto it = opaque.find(key);
+        if (it != opaque.end()) return it->second;
+        bool all = true;
+        for (int y = r.y; all && y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if ((*rgba)[(static_cast<size_t>(y) * width + x) * 4 + 3] != 255) {
+                    all = false;
+                    break;
+                }
+        return opaque.emplace(key, all).first->second;
+    }
+};
+
 struct TexEntry {
     std::weak_ptr<Texture> owner;
     SDL_Texture* texture = nullptr;   // null: it could not be made (not tried again)
     uint64_t used = 0;
+    std::unique_ptr<Coverage> coverage;
 };
 
 struct TextEntry {
@@ -43,6 +70,15 @@ struct TextEntry {
     int width = 0, height = 0;
     uint64_t used = 0;
 };
+
+std::vector<uint32_t> toArgb(const std::vector<uint8_t>& rgba, size_t pixels) {
+    std::vector<uint32_t> out(pixels);
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        out[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
+    return out;
+}
 
 using TextKey = std::tuple<std::string, int, int, int, std::string>;   // file, pt, outline px, spacing px, text
 
@@ -116,6 +152,21 @@ struct SdlRenderer::Impl {
     uint64_t frame = 0;
     std::map<const Texture*, TexEntry> textures;
     std::map<TextKey, TextEntry> texts;
+    // Rectangles of textures drawn at another size, scaled once: a software
+    // renderer's scaling blending copy is several times its plain one. A
+    // size asked for in two frames running is made; one not drawn in a frame
+    // goes, so pictures whose scale keeps changing take the direct way.
+    struct ScaledKey {
+        SDL_Texture* source;
+        int x, y, w, h, width, height;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct ScaledEntry {
+        SDL_Texture* texture = nullptr;   // null: seen once so far
+        uint64_t used = 0;
+    };
+    std::map<ScaledKey, ScaledEntry> scaled;
+    bool software = false;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;   // file, pt, outline
     std::vector<SDL_Vertex> scratch;
 
@@ -123,6 +174,8 @@ struct SdlRenderer::Impl {
         for (auto& t : textures)
             if (t.second.texture) SDL_DestroyTexture(t.second.texture);
         for (auto& t : texts)
+            if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+        for (auto& t : scaled)
             if (t.second.texture) SDL_DestroyTexture(t.second.texture);
         for (auto& f : fonts)
             if (f.second) TTF_CloseFont(f.second);
@@ -148,17 +201,24 @@ struct SdlRenderer::Impl {
         e.used = frame;
         if (TextureCache::loadPixels(*tp) && tp->pixels &&
             tp->pixels->size() >= static_cast<size_t>(tp->width) * tp->height * 4) {
-            e.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tp->width, tp->height);
+            // ARGB, the offscreen picture's own layout: the software
+            // renderer's fast blending copies and fills work on it.
+            e.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tp->width, tp->height);
             if (e.texture) {
-                SDL_UpdateTexture(e.texture, nullptr, tp->pixels->data(), tp->width * 4);
+                const std::vector<uint32_t> argb = toArgb(*tp->pixels, static_cast<size_t>(tp->width) * tp->height);
+                SDL_UpdateTexture(e.texture, nullptr, argb.data(), tp->width * 4);
                 SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                e.coverage = std::make_unique<Coverage>();
+                e.coverage->rgba = tp->pixels;
+                e.coverage->width = tp->width;
+                SDL_SetTextureUserData(e.texture, e.coverage.get());
                 SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
             } else {
                 logf("renderer: cannot make a texture of %s (%dx%d): %s", tp->path.c_str(), tp->width, tp->height,
                      SDL_GetError());
             }
         }
-        return textures.emplace(tp.get(), e).first->second.texture;
+        return textures.emplace(tp.get(), std::move(e)).first->second.texture;
     }
 
     TTF_Font* font(const std::string& file, int pt, int outline) {
@@ -264,6 +324,10 @@ struct SdlRenderer::Impl {
                 if ((q.pos.x != x0 && q.pos.x != x1) || (q.pos.y != y0 && q.pos.y != y1)) return false;
             SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
             if (r.w <= 0 || r.h <= 0) return true;
+            if (surface && col.a > 0 && col.a < 255) {
+                blendFill(r, col);
+                return true;
+            }
             SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
             SDL_RenderFillRectF(renderer, &r);
             return true;
@@ -301,10 +365,83 @@ struct SdlRenderer::Impl {
         if (src.w <= 0 || src.h <= 0) return false;
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
-        SDL_RenderCopyExF(renderer, tex, &src, &dst, deg, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
+        auto* coverage = static_cast<Coverage*>(SDL_GetTextureUserData(tex));
+        const bool plain = col.a == 255 && coverage && coverage->isOpaque(src);
+        // Unturned and unmirrored, the plain copy: the software renderer's
+        // turning copy goes through scratch surfaces even for no turn.
+        const bool straight = deg == 0 && !mirrored;
+        SDL_Texture* drawn = tex;
+        SDL_Rect from = src;
+        if (straight && software && coverage) {
+            // The software renderer sizes the copy by dropping the fractions.
+            const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
+            if ((width != src.w || height != src.h) && width > 0 && height > 0)
+                if (SDL_Texture* t = scaledCopy(tex, *coverage, src, width, height)) {
+                    drawn = t;
+                    from = SDL_Rect{0, 0, width, height};
+                }
+        }
+        SDL_SetTextureColorMod(drawn, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(drawn, col.a);
+        if (plain) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
+        if (straight) SDL_RenderCopyF(renderer, drawn, &from, &dst);
+        else SDL_RenderCopyExF(renderer, drawn, &from, &dst, deg, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        if (plain) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(drawn, 255, 255, 255);
+        SDL_SetTextureAlphaMod(drawn, 255);
         return true;
+    }
+
+    // A see-through fill (the dim layer under a dialog, mostly) straight
+    // into the offscreen picture, with the pixels the software renderer's
+    // own blending fill gives, in a fraction of its time.
+    void blendFill(const SDL_FRect& r, Color4B col) {
+        SDL_RenderFlush(renderer);   // what was queued goes first
+        SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                     std::max(static_cast<int>(r.h), 1)};
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer, &clip);
+        if (SDL_RectEmpty(&clip)) clip = SDL_Rect{0, 0, surface->w, surface->h};
+        const SDL_Rect whole{0, 0, surface->w, surface->h};
+        SDL_Rect area;
+        if (!SDL_IntersectRect(&box, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area)) return;
+        const unsigned a = col.a, inva = 255 - a;
+        const unsigned pr = col.r * a / 255, pg = col.g * a / 255, pb = col.b * a / 255;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + area.x;
+            for (int x = 0; x < area.w; ++x) {
+                const uint32_t d = row[x];
+                const unsigned da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+                row[x] = (inva * da / 255 + a) << 24 | (inva * dr / 255 + pr) << 16 | (inva * dg / 255 + pg) << 8 |
+                         (inva * db / 255 + pb);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+
+    // The rectangle `src` of `tex` at width x height, or null while that size
+    // has not been asked for in two frames running.
+    SDL_Texture* scaledCopy(SDL_Texture* tex, const Coverage& coverage, const SDL_Rect& src, int width, int height) {
+        const ScaledKey key{tex, src.x, src.y, src.w, src.h, width, height};
+        auto [it, fresh] = scaled.try_emplace(key);
+        ScaledEntry& e = it->second;
+        const uint64_t last = e.used;
+        e.used = frame;
+        if (fresh || e.texture || last + 1 != frame) return e.texture;
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(coverage.rgba->data() + (static_cast<size_t>(src.y) * coverage.width + src.x) * 4),
+            src.w, src.h, 32, coverage.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* argb = part ? SDL_ConvertSurfaceFormat(part, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* sized = argb ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        if (sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
+            e.texture = SDL_CreateTextureFromSurface(renderer, sized);
+            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        }
+        SDL_FreeSurface(sized);
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(part);
+        return e.texture;
     }
 
     // One picture of a text laid onto its box: its top-left corner at
@@ -363,9 +500,27 @@ struct SdlRenderer::Impl {
                 ++it;
             }
         }
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (it->second.used != frame) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = scaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.owner.expired() || frame - it->second.used > kKeepFrames) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) {
+                    for (auto sc = scaled.begin(); sc != scaled.end();) {
+                        if (sc->first.source == it->second.texture) {
+                            if (sc->second.texture) SDL_DestroyTexture(sc->second.texture);
+                            sc = scaled.erase(sc);
+                        } else {
+                            ++sc;
+                        }
+                    }
+                    SDL_DestroyTexture(it->second.texture);
+                }
                 it = textures.erase(it);
             } else {
                 ++it;
@@ -381,13 +536,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(Size pixels) {
     int w = std::max(1, static_cast<int>(std::lround(pixels.width)));
     int h = std::max(1, static_cast<int>(std::lround(pixels.height)));
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->renderer) {
         logf("renderer: cannot make an offscreen picture of %dx%d: %s", w, h, SDL_GetError());
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    impl->software = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
@@ -412,6 +569,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    impl->software = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 

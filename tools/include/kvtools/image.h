@@ -34,7 +34,9 @@ private:
     std::vector<uint8_t> px_;
 };
 
-enum class Shape { Card, Round, Star, Dot };
+// Backdrop: a card without rounded corners, every pixel opaque, as a
+// screen's background is.
+enum class Shape { Card, Round, Star, Dot, Backdrop };
 std::optional<Shape> parseShape(const std::string& text);
 
 // Fills the shape inscribed in the rectangle (x, y, w, h).

@@ -2,7 +2,7 @@
 // The content manifest: one line per picture, sound, font, skeleton and
 // sprite frame the game reads, plus the configuration values.
 //
-//   frame    NAME WxH pack=N [text=..] [colour=#rrggbb] [shape=card|round|star|dot]
+//   frame    NAME WxH pack=N [text=..] [colour=#rrggbb] [shape=card|round|star|dot|backdrop]
 //   image    PATH WxH [text=..] [colour=..] [shape=..]      a picture file
 //   voice    NAME say=TEXT                                  NAME.ogg, spoken
 //   effect   NAME tone=HZ[-HZ] len=SECONDS [wave=sine|square|triangle|noise]
