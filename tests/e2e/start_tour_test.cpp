@@ -94,10 +94,26 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
     // The menu fades in 5.5 s after the opening began and is there 0.25 s later.
     const double menu = replaced(next, "SceneMenu");
     EXPECT_NEAR(menu - nextOpening, 5.5, 1.0 / 60 + 1e-6);
+    for (const Line& l : next) {
+        if (l.ev != "scene" || l.layer != "SceneMenu") continue;
+        rapidjson::Document d;
+        d.Parse(l.json.c_str());
+        EXPECT_EQ(l.transition, "fade");
+        ASSERT_TRUE(d.HasMember("duration") && d["duration"].IsNumber()) << l.json;
+        EXPECT_NEAR(menu + d["duration"].GetDouble() - nextOpening, 5.75, 1.0 / 60 + 1e-6);
+    }
+    // What the menu's creation sends: its screen report and the banner hidden;
+    // the process's first interstitial request asks the Java side nothing.
+    std::vector<std::string> menuCalls;
     size_t menuReports = 0;
-    for (const Line& l : next)
-        menuReports += l.ev == "java" && l.method == "logScreen" && l.json.find("\"SceneMenu\"") != std::string::npos;
+    for (const Line& l : next) {
+        if (l.ev != "java") continue;
+        menuReports += l.method == "logScreen" && l.json.find("\"SceneMenu\"") != std::string::npos;
+        if (l.t > nextOpening && l.t <= menu) menuCalls.push_back(l.method);
+        EXPECT_EQ(l.method.find("Interstitial"), std::string::npos) << l.json;
+    }
     EXPECT_EQ(menuReports, 1u);
+    EXPECT_EQ(menuCalls, (std::vector<std::string>{"logScreen", "hideBanner"}));
 
     // The opening's screen: white, with the title's picture on it.
     eng::sdl::Image shot;

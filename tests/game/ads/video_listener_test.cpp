@@ -11,6 +11,8 @@
 #include "eng/director.h"
 #include "eng/label.h"
 #include "game/menu_helpers.h"
+#include "quiz/DialogVideoGagal.h"
+#include "quiz/DialogVideoSukses.h"
 
 namespace {
 
@@ -23,13 +25,15 @@ protected:
         h().seconds(1.1);
         return m;
     }
-    // The dialog the menu asked for, when that dialog is part of the game.
-    void expectDialogAsked(int id, size_t times = 1) const {
-        if (KovraGUI::hasDialog(id)) {
-            EXPECT_EQ(KovraGUI::STATE_DIALOG, id);
-        } else {
-            EXPECT_EQ(linesWith("die"), times);
-        }
+    // The menu's answer: the dialog of class D open over it, `times` opened in all.
+    template <class D> void expectDialogOpened(int id, size_t times = 1) const {
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, id);
+        D* d = dialog<D>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->getParent(), menu());
+        size_t opened = 0;
+        for (const eng::Record& r : h().journal("dialog")) opened += r.str("op") == "open";
+        EXPECT_EQ(opened, times);
     }
     // A new menu in place of the running scene (no fade).
     SceneMenu* switchToMenu() {
@@ -48,7 +52,7 @@ TEST_F(VideoListener, ASuccessPaysAtOnceAndTheMenuAnswersAfterAMoment) {
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
     h().seconds(0.03);
     EXPECT_EQ(m->xpLabel->getText(), "6");
-    expectDialogAsked(KovraGUI::DIALOG_VIDEO_SUKSES);
+    expectDialogOpened<DialogVideoSukses>(KovraGUI::DIALOG_VIDEO_SUKSES);
     EXPECT_EQ(KovraGUI::FAILED_VIDEO_STATE, 0);
 }
 
@@ -59,7 +63,7 @@ TEST_F(VideoListener, ACancelPaysNothingAndTheMenuTellsOfTheFailure) {
     EXPECT_EQ(KovraGUI::FAILED_VIDEO_STATE, 0);
     h().seconds(0.03);
     EXPECT_EQ(KovraGUI::FAILED_VIDEO_STATE, 1);
-    expectDialogAsked(KovraGUI::DIALOG_VIDEO_GAGAL);
+    expectDialogOpened<DialogVideoGagal>(KovraGUI::DIALOG_VIDEO_GAGAL);
     EXPECT_EQ(KovraDB::getUserXP(), 5);
     EXPECT_EQ(m->xpLabel->getText(), "5");
 }
@@ -71,7 +75,7 @@ TEST_F(VideoListener, TwoSuccessesPayTwoAndAnswerTwice) {
     EXPECT_EQ(KovraDB::getUserXP(), 2);
     h().seconds(0.2);
     EXPECT_EQ(m->xpLabel->getText(), "2");
-    expectDialogAsked(KovraGUI::DIALOG_VIDEO_SUKSES, 2);
+    expectDialogOpened<DialogVideoSukses>(KovraGUI::DIALOG_VIDEO_SUKSES, 2);
 }
 
 // Another screen running, or the menu gone within the wait: the point

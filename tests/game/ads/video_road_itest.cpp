@@ -10,6 +10,7 @@
 
 #include "core/KovraDB.h"
 #include "core/KovraGUI.h"
+#include "core/KovraScenes.h"
 #include "eng/label.h"
 #include "eng/menu_item.h"
 #include "eng/sprite.h"
@@ -160,24 +161,33 @@ TEST_F(VideoRoad, ADoubleYesStartsOneVideoAndPaysOnePoint) {
     EXPECT_EQ(opened, std::vector<std::string>{"open DialogVideoSukses"});
 }
 
-// A report while another screen runs still pays, and opens nothing; the
-// next menu shows the new total.
+// A report while the quiz or a learn screen runs still pays, and opens
+// nothing; the next menu shows the new total.
 TEST_F(VideoRoad, ASuccessWhileAnotherSceneRunsPaysAndOpensNothing) {
-    start(kvtest::hostScene());
-    ASSERT_TRUE(side::reportFromJava("com/kovralabs/library/UnityAdsWrapper", "onVideoSuccess"));
-    ASSERT_TRUE(side::awaitReports());
-    EXPECT_EQ(KovraDB::getUserXP(), 4);
-    h().frames(1);
-    EXPECT_EQ(KovraDB::getUserXP(), 5);
-    h().seconds(0.5);
-    EXPECT_EQ(h().count("dialog"), 0u);
-    EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
+    for (const char* screen : {"SceneBelajar", "SceneBermainTebakCepat"}) {
+        SCOPED_TRACE(screen);
+        prepare({1024, 768});
+        const int xp = KovraDB::getUserXP();
+        start(KovraScenes::create(screen));
+        ASSERT_EQ(layerClass(), screen);
+        h().seconds(1.0);
+        eng::Journal::instance().clear();
+        ASSERT_TRUE(side::reportFromJava("com/kovralabs/library/UnityAdsWrapper", "onVideoSuccess"));
+        ASSERT_TRUE(side::awaitReports());
+        EXPECT_EQ(KovraDB::getUserXP(), xp);
+        h().frames(1);
+        EXPECT_EQ(KovraDB::getUserXP(), xp + 1);
+        h().seconds(0.5);
+        EXPECT_EQ(h().count("dialog"), 0u);
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
+        EXPECT_EQ(layerClass(), screen);
 
-    h().director().replaceScene(SceneMenu::scene());
-    h().frames(1);
-    auto* menu = dynamic_cast<SceneMenu*>(layer());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->xpLabel->getText(), "5");
+        h().director().replaceScene(SceneMenu::scene());
+        h().frames(1);
+        auto* menu = dynamic_cast<SceneMenu*>(layer());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->xpLabel->getText(), std::to_string(xp + 1));
+    }
 }
 
 } // namespace

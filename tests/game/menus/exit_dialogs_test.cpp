@@ -197,6 +197,34 @@ TEST_F(ExitDialogs, PictureFitAndSettleScale) {
     EXPECT_FLOAT_EQ(DialogExitAds::settleScale(0.03f), 0.03f);
 }
 
+// In the dialog: the picture enters at f + f / 3.5 and settles slightly
+// under its fit, or at the fit itself when that would leave nothing.
+TEST_F(ExitDialogs, ThePictureEntersAndSettlesByItsFit) {
+    struct Row {
+        int w, h;
+        float f, settled;
+    };
+    const Row rows[] = {
+        {1200, 500, 595.0f / 1200, 595.0f / 1200 - 0.05f},
+        {400, 300, 1.0f, 0.95f},
+        {12000, 100, 595.0f / 12000, 595.0f / 12000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
+        prepare();
+        KovraCrossAds::adsVector.clear();
+        KovraCrossAdsDialog::shouldShowExitAds = true;
+        cachePicture(r.w, r.h);
+        DialogExitAds* d = openWithBack<DialogExitAds>(false);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->picture, nullptr);
+        EXPECT_NEAR(d->picture->getScale(), r.f + r.f / 3.5f, 1e-5);
+        h().seconds(0.55);
+        EXPECT_NEAR(d->picture->getScale(), r.settled, 1e-4);
+        EXPECT_GT(d->picture->getScale(), 0.0f);
+    }
+}
+
 TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
     cachePicture(1200, 500, 17);
     openMenu();

@@ -11,7 +11,6 @@
 #include "core/GlobalVar.h"
 #include "core/KovraDB.h"
 #include "core/KovraGUI.h"
-#include "core/KovraScenes.h"
 #include "eng/label.h"
 #include "eng/menu_item.h"
 #include "eng/random.h"
@@ -19,6 +18,7 @@
 #include "eng/sprite.h"
 #include "game/menu_helpers.h"
 #include "menus/DialogExit.h"
+#include "quiz/DialogKonfirmasiLihatVideo.h"
 
 namespace {
 
@@ -106,9 +106,9 @@ TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
     EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_EXIT);
 }
 
-// A press fades to the button's target with its code (the menu itself
-// stands in for each target, in this process only).
-TEST_F(MainMenu, EachButtonFadesToItsTargetWithItsCode) {
+// A press fades to the button's own screen with its code; effects stop
+// first and the touch sound comes after, heard in the fade.
+TEST_F(MainMenu, EachButtonFadesToItsScreenWithItsCode) {
     struct Row {
         eng::ImageMenuItem* SceneMenu::*button;
         const char* target;
@@ -120,26 +120,28 @@ TEST_F(MainMenu, EachButtonFadesToItsTargetWithItsCode) {
         {&SceneMenu::parentsButton, "SceneKhususOrangTua", -1},
         {&SceneMenu::storeButton, "SceneTokoKovra", 101},
     };
-    for (const Row& row : rows) KovraScenes::registerScene(row.target, [] { return SceneMenu::scene(); });
     for (const Row& row : rows) {
         prepare();
         SceneMenu* m = openMenu();
         h().seconds(1.1);
-        eng::Node* button = m->*row.button;
-        tapNode(button);
-        h().frames(1);
+        tapNode(m->*row.button);
         EXPECT_EQ(m->nextScene, row.code) << row.target;
         EXPECT_TRUE(m->frozen) << row.target;
+        h().frames(1);
+        ASSERT_EQ(h().count("scene"), 1u) << row.target;
         const eng::Record fade = h().last("scene");
+        EXPECT_EQ(fade.str("layer"), row.target);
         EXPECT_EQ(fade.str("transition"), "fade") << row.target;
         EXPECT_NEAR(fade.num("duration"), 0.25, 1e-6) << row.target;
-        // Effects stop first; the touch sound comes after and is heard in the fade.
         const auto effects = h().journal("effect");
         auto stop = std::find_if(effects.begin(), effects.end(), [](const eng::Record& r) { return r.str("op") == "stop-all"; });
         ASSERT_NE(stop, effects.end());
         auto touch = std::find_if(stop, effects.end(),
                                   [](const eng::Record& r) { return r.str("path").find("sfx/touch") != std::string::npos; });
         EXPECT_NE(touch, effects.end()) << row.target;
+        h().seconds(0.3);
+        EXPECT_EQ(h().findByClass<SceneMenu>(), nullptr) << "the menu is gone after the fade: " << row.target;
+        EXPECT_TRUE(missingContentLines().empty()) << row.target << ": " << missingContentLines()[0];
     }
 }
 
@@ -253,11 +255,9 @@ TEST_F(MainMenu, TheStarPanelOffersTheVideoAndPops) {
     h().seconds(1.1);
     tapNode(m->xpPanel);
     EXPECT_FLOAT_EQ(m->xpPanel->getScale(), 1.2f);
-    if (KovraGUI::hasDialog(KovraGUI::DIALOG_KONFIRMASI_VIDEO)) {
-        EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_KONFIRMASI_VIDEO);
-    } else {
-        EXPECT_EQ(linesWith("die"), 1u);
-    }
+    EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_KONFIRMASI_VIDEO);
+    ASSERT_NE(dialog<DialogKonfirmasiLihatVideo>(), nullptr);
+    EXPECT_EQ(dialog<DialogKonfirmasiLihatVideo>()->getParent(), m);
     h().seconds(0.3);
     EXPECT_NEAR(m->xpPanel->getScale(), 1.0f, 0.01) << "its idle loop's settle runs alongside";
 }
