@@ -8,10 +8,12 @@
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
+#include "core/KovraScenes.h"
 #include "eng/touch.h"
 #include "game/learn_helpers.h"
 #include "learn/ScenePilihBelajar.h"
 #include "learn/ScenePilihBermain.h"
+#include "quiz/SceneBermainTebakCepat.h"
 
 namespace {
 
@@ -78,6 +80,24 @@ TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
         EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
         EXPECT_EQ(lastSwitch(h()), c.target);
     }
+}
+
+// The music heard in the quiz is the quiz's own: with a plain scene in its
+// place, the main theme plays on through the play choice.
+TEST_F(ChoiceScenes, PlayChoiceChangesNoMusic) {
+    struct Restore {
+        ~Restore() { KovraScenes::registerScene("SceneBermainTebakCepat", [] { return SceneBermainTebakCepat::scene(); }); }
+    } restore;
+    KovraScenes::registerScene("SceneBermainTebakCepat", [] { return eng::Scene::create(); });
+    open(kChoices[1]);
+    h().seconds(kChoices[1].opening + 0.1);
+    const size_t before = h().count("music");
+    press(h(), itemWith(h(), "ButtonRumahAdat.png"));
+    h().seconds(0.5);
+    EXPECT_EQ(CustomVar::ID_LEARN, 1);
+    EXPECT_EQ(h().count("music"), before);
+    EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+    EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
 }
 
 TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
