@@ -146,11 +146,13 @@ TEST_F(ChoiceScenes, OpeningSounds) {
     EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
 }
 
-// The learn choice's buttons come back to their places; the play choice's
-// grow from nothing; both bob afterwards.
+// The learn choice's buttons come back to their places in the centred
+// layout box; Home keeps to the window's left edge.
 TEST_F(ChoiceScenes, ButtonsEndInTheirRows) {
+    prepare({1366, 768});
     open(kChoices[0]);
     h().seconds(2.0);
+    EXPECT_NEAR(itemWith(h(), "ButtonHome.png")->getPositionX(), 70, 0.01);
     const eng::Rect bottomLeft = kvtest::Harness::worldBox(itemWith(h(), "ButtonSenjataDaerah.png"));
     const eng::Rect topRight = kvtest::Harness::worldBox(itemWith(h(), "ButtonTarianDaerah.png"));
     EXPECT_NEAR(bottomLeft.midX(), GlobalVar::relativeSize.x + 202, 1);

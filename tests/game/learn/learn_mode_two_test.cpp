@@ -71,6 +71,20 @@ TEST_F(LearnModeTwo, GridPositionsTagsAndPopInDelays) {
     }
 }
 
+// The grid keeps to the centred layout box on a wide window.
+TEST_F(LearnModeTwo, GridOnAWideWindow) {
+    prepare({1366, 768});
+    open(Rumah);
+    h().seconds(kOpening + 2);
+    const eng::Rect view = kvtest::Harness::worldBox(scene()->gridView);
+    EXPECT_NEAR(view.minX(), 171 + 169, 0.01);
+    EXPECT_NEAR(view.minY(), 47.5, 0.01);
+    EXPECT_NEAR(view.size.width, 720, 0.01);
+    EXPECT_NEAR(view.size.height, 588, 0.01);
+    EXPECT_NEAR(scene()->gridView->getInnerSize().height, 1620, 0.01);
+    EXPECT_NEAR(autoToggle()->getPositionX(), 1366 - 94, 0.01);
+}
+
 TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
     struct Case {
         int category;
