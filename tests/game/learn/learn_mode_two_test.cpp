@@ -239,6 +239,9 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
         } else if (what == "mode") {
             press(h(), modeToggle());
         } else {
+            press(h(), scene()->gridButtons[0]);   // the category menu works during a pop-up
+            h().seconds(1);
+            eng::Journal::instance().clear();
             press(h(), itemWith(h(), "SceneBelajar/ButtonKatagori.png"));
             EXPECT_FALSE(itemWith(h(), "ButtonPakaianAdat.png")->isEnabled());
             press(h(), itemWith(h(), "ButtonRumahAdat.png"));
@@ -248,6 +251,17 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
         EXPECT_EQ(CustomVar::ID_LEARN, c.category);
         if (what == "back") {
             EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+            const auto effects = h().journal("effect");
+            EXPECT_TRUE(std::any_of(effects.begin(), effects.end(), [](const eng::Record& r) { return r.str("op") == "stop-all"; }))
+                << "the pop-up's voice stops";
+            EXPECT_EQ(soundNames().back(), "sfx/touch");
+        }
+        if (what == "category") {
+            // The voice that plays goes on; the pop-up's later voices do not come.
+            h().seconds(4);
+            for (const eng::Record& r : h().journal("effect")) EXPECT_EQ(r.str("op"), "play") << r.str("op");
+            const auto names = soundNames();
+            EXPECT_EQ(std::find(names.begin(), names.end(), "sfx/disebut"), names.end());
         }
     }
 }
