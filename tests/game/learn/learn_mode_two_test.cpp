@@ -205,6 +205,26 @@ TEST_F(LearnModeTwo, AutoOffAndOnDuringAPopup) {
     EXPECT_EQ(scene()->autoIndex, 1) << "the first picture again";
 }
 
+// A picture tapped between two automatic pop-ups shows at once; the walk
+// then goes on two places after the last automatic one, without scrolling.
+TEST_F(LearnModeTwo, APictureTappedBetweenAutoPopupsShiftsTheWalk) {
+    open(Senjata);
+    h().seconds(kOpening + 2);
+    const eng::Vec2 offset = scene()->gridView->getContentOffset();
+    press(h(), autoToggle());   // the first picture
+    h().seconds(6);
+    ASSERT_FALSE(scene()->popupBusy);
+    press(h(), scene()->gridButtons[10]);
+    EXPECT_TRUE(scene()->popupBusy);
+    h().frames(1);
+    EXPECT_TRUE(showing("Senjata11.png"));
+    h().frames(560);
+    EXPECT_TRUE(scene()->popupBusy);
+    EXPECT_TRUE(showing("Senjata3.png"));
+    EXPECT_EQ(scene()->autoIndex, 3);
+    EXPECT_EQ(scene()->gridView->getContentOffset(), offset);
+}
+
 TEST_F(LearnModeTwo, AutoStepBeforeTheGridDoesNothing) {
     open(Pakaian);
     h().seconds(1);
