@@ -110,8 +110,10 @@ void DialogBelajarDetail::updateView(bool) {
     if (descriptionView) descriptionView->removeFromParent();
     const Size panel = contentPanel_->getContentSize();
     descriptionView = ui::ScrollView::create();
-    descriptionView->setContentSize(Size(panel.width * 0.92f, panel.height * 0.9f));
-    descriptionView->setPosition(contentPanel_->getPosition());
+    const Size viewSize(panel.width * 0.92f, panel.height * 0.9f);
+    descriptionView->setContentSize(viewSize);
+    // A scroll view is placed by its lower-left corner.
+    descriptionView->setPosition(contentPanel_->getPosition() - Vec2(viewSize.width / 2, viewSize.height / 2));
     descriptionView->setDirection(ui::ScrollView::Direction::Vertical);
     descriptionView->setBounceEnabled(true);
     descriptionView->setScrollBarEnabled(false);

@@ -8,10 +8,12 @@
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
+#include "core/KovraScenes.h"
 #include "eng/touch.h"
 #include "game/learn_helpers.h"
 #include "learn/ScenePilihBelajar.h"
 #include "learn/ScenePilihBermain.h"
+#include "quiz/SceneBermainTebakCepat.h"
 
 namespace {
 
@@ -80,6 +82,24 @@ TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
     }
 }
 
+// The music heard in the quiz is the quiz's own: with a plain scene in its
+// place, the main theme plays on through the play choice.
+TEST_F(ChoiceScenes, PlayChoiceChangesNoMusic) {
+    struct Restore {
+        ~Restore() { KovraScenes::registerScene("SceneBermainTebakCepat", [] { return SceneBermainTebakCepat::scene(); }); }
+    } restore;
+    KovraScenes::registerScene("SceneBermainTebakCepat", [] { return eng::Scene::create(); });
+    open(kChoices[1]);
+    h().seconds(kChoices[1].opening + 0.1);
+    const size_t before = h().count("music");
+    press(h(), itemWith(h(), "ButtonRumahAdat.png"));
+    h().seconds(0.5);
+    EXPECT_EQ(CustomVar::ID_LEARN, 1);
+    EXPECT_EQ(h().count("music"), before);
+    EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+    EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
+}
+
 TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
     for (const Choice& c : kChoices) {
         for (bool key : {true, false}) {
@@ -126,11 +146,13 @@ TEST_F(ChoiceScenes, OpeningSounds) {
     EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
 }
 
-// The learn choice's buttons come back to their places; the play choice's
-// grow from nothing; both bob afterwards.
+// The learn choice's buttons come back to their places in the centred
+// layout box; Home keeps to the window's left edge.
 TEST_F(ChoiceScenes, ButtonsEndInTheirRows) {
+    prepare({1366, 768});
     open(kChoices[0]);
     h().seconds(2.0);
+    EXPECT_NEAR(itemWith(h(), "ButtonHome.png")->getPositionX(), 70, 0.01);
     const eng::Rect bottomLeft = kvtest::Harness::worldBox(itemWith(h(), "ButtonSenjataDaerah.png"));
     const eng::Rect topRight = kvtest::Harness::worldBox(itemWith(h(), "ButtonTarianDaerah.png"));
     EXPECT_NEAR(bottomLeft.midX(), GlobalVar::relativeSize.x + 202, 1);

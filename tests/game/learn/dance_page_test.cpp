@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/CustomVar.h"
+#include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
 #include "eng/journal.h"
 #include "eng/label.h"
@@ -104,6 +105,10 @@ TEST_F(DancePage, ShowsTheProvincesDance) {
         const float view = page->descriptionView->getContentSize().height;
         EXPECT_NEAR(view, 486, 0.01);
         EXPECT_NEAR(page->descriptionView->getContentSize().width, 701.04, 0.01);
+        // Centred on the content panel.
+        const eng::Rect viewBox = kvtest::Harness::worldBox(page->descriptionView);
+        EXPECT_NEAR(viewBox.midX(), GlobalVar::relativeSize.x + 512, 0.01);
+        EXPECT_NEAR(viewBox.midY(), 342, 0.01);
         EXPECT_FLOAT_EQ(label->getPositionY(), inner - DialogBelajarDetail::TEXT_TOP_MARGIN);
         EXPECT_GE(inner, view);
         if (p == 22) {

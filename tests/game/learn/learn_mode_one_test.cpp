@@ -3,6 +3,7 @@
 // and the dance page, and where the buttons lead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,11 @@ TEST_F(LearnModeOne, AutoPlayStartsAtZeroAndStepsEvery550Frames) {
     EXPECT_FALSE(previous()->isVisible());
     h().frames(549);
     EXPECT_EQ(scene()->provinceIndex, 0);
+    // The sequence of province 2 was cut; province 0's played whole.
+    const auto names = soundNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/propinsi3"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/senjata3"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/senjata1"), 1);
     h().frames(1);
     EXPECT_EQ(scene()->provinceIndex, 1);
     h().frames(550);
@@ -299,6 +305,40 @@ TEST_F(LearnModeOne, DancePageTakesTheBackKeyNotTheScene) {
     h().frames(1);
     EXPECT_EQ(lastSwitch(h()), "ScenePilihBelajar");
     EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+}
+
+// On a window wider than the layout box the top row keeps to the window's
+// edges while the rest follows the centred box.
+TEST_F(LearnModeOne, LayoutOnAWideWindow) {
+    prepare({1366, 768});
+    open(Senjata);
+    h().seconds(kOpening + 1);
+    const float r = GlobalVar::relativeSize.x;
+    ASSERT_FLOAT_EQ(r, 171);
+    struct Case {
+        const char* what;
+        const eng::Node* node;
+        float x, y;   // y < 0: not checked (the arrows bob)
+    };
+    const Case cases[] = {
+        {"back", itemWith(h(), "ButtonBack.png"), 44, 722},
+        {"mode", modeToggle(), 166, 724},
+        {"auto", autoToggle(), 1366 - 94, 724},
+        {"category menu", itemWith(h(), "SceneBelajar/ButtonKatagori.png"), 1366 - 223, 723},
+        {"dances button", itemWith(h(), "ButtonTarianDaerah.png"), r + 472, 723},
+        {"next", next(), r + 758, -1},
+        {"previous", previous(), r + 265, -1},
+        {"picture", picture(), r + 512, 330},
+        {"map", h().find([](eng::Node* n) { return frameOf(n) == "SceneBelajar/Peta1.png"; }), r + 314, 578},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.node, nullptr) << c.what;
+        EXPECT_NEAR(c.node->getPositionX(), c.x, 0.01) << c.what;
+        if (c.y >= 0) {
+            EXPECT_NEAR(c.node->getPositionY(), c.y, 0.01) << c.what;
+        }
+    }
+    EXPECT_EQ(labelAt(512, 724), "SENJATA DAERAH");
 }
 
 TEST_F(LearnModeOne, ModeToggleLeadsToTheGridOnTheSameCategory) {

@@ -71,6 +71,20 @@ TEST_F(LearnModeTwo, GridPositionsTagsAndPopInDelays) {
     }
 }
 
+// The grid keeps to the centred layout box on a wide window.
+TEST_F(LearnModeTwo, GridOnAWideWindow) {
+    prepare({1366, 768});
+    open(Rumah);
+    h().seconds(kOpening + 2);
+    const eng::Rect view = kvtest::Harness::worldBox(scene()->gridView);
+    EXPECT_NEAR(view.minX(), 171 + 169, 0.01);
+    EXPECT_NEAR(view.minY(), 47.5, 0.01);
+    EXPECT_NEAR(view.size.width, 720, 0.01);
+    EXPECT_NEAR(view.size.height, 588, 0.01);
+    EXPECT_NEAR(scene()->gridView->getInnerSize().height, 1620, 0.01);
+    EXPECT_NEAR(autoToggle()->getPositionX(), 1366 - 94, 0.01);
+}
+
 TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
     struct Case {
         int category;
@@ -191,6 +205,26 @@ TEST_F(LearnModeTwo, AutoOffAndOnDuringAPopup) {
     EXPECT_EQ(scene()->autoIndex, 1) << "the first picture again";
 }
 
+// A picture tapped between two automatic pop-ups shows at once; the walk
+// then goes on two places after the last automatic one, without scrolling.
+TEST_F(LearnModeTwo, APictureTappedBetweenAutoPopupsShiftsTheWalk) {
+    open(Senjata);
+    h().seconds(kOpening + 2);
+    const eng::Vec2 offset = scene()->gridView->getContentOffset();
+    press(h(), autoToggle());   // the first picture
+    h().seconds(6);
+    ASSERT_FALSE(scene()->popupBusy);
+    press(h(), scene()->gridButtons[10]);
+    EXPECT_TRUE(scene()->popupBusy);
+    h().frames(1);
+    EXPECT_TRUE(showing("Senjata11.png"));
+    h().frames(560);
+    EXPECT_TRUE(scene()->popupBusy);
+    EXPECT_TRUE(showing("Senjata3.png"));
+    EXPECT_EQ(scene()->autoIndex, 3);
+    EXPECT_EQ(scene()->gridView->getContentOffset(), offset);
+}
+
 TEST_F(LearnModeTwo, AutoStepBeforeTheGridDoesNothing) {
     open(Pakaian);
     h().seconds(1);
@@ -225,6 +259,9 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
         } else if (what == "mode") {
             press(h(), modeToggle());
         } else {
+            press(h(), scene()->gridButtons[0]);   // the category menu works during a pop-up
+            h().seconds(1);
+            eng::Journal::instance().clear();
             press(h(), itemWith(h(), "SceneBelajar/ButtonKatagori.png"));
             EXPECT_FALSE(itemWith(h(), "ButtonPakaianAdat.png")->isEnabled());
             press(h(), itemWith(h(), "ButtonRumahAdat.png"));
@@ -234,6 +271,17 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
         EXPECT_EQ(CustomVar::ID_LEARN, c.category);
         if (what == "back") {
             EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");
+            const auto effects = h().journal("effect");
+            EXPECT_TRUE(std::any_of(effects.begin(), effects.end(), [](const eng::Record& r) { return r.str("op") == "stop-all"; }))
+                << "the pop-up's voice stops";
+            EXPECT_EQ(soundNames().back(), "sfx/touch");
+        }
+        if (what == "category") {
+            // The voice that plays goes on; the pop-up's later voices do not come.
+            h().seconds(4);
+            for (const eng::Record& r : h().journal("effect")) EXPECT_EQ(r.str("op"), "play") << r.str("op");
+            const auto names = soundNames();
+            EXPECT_EQ(std::find(names.begin(), names.end(), "sfx/disebut"), names.end());
         }
     }
 }
