@@ -45,6 +45,7 @@ const eng::Color3B kWhite(255, 255, 255);
 const eng::Color3B kRed(255, 0, 0);
 const eng::Color4B kDarkText(51, 22, 22, 255);
 const char* const kNameLabel = "LABEL";
+constexpr int kRepeatReleaseTag = 16;
 
 eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
 
@@ -367,9 +368,10 @@ void SceneBermainTebakCepat::ButtonSoundCallback(eng::Node*) {
     background->stopAllActions();
     stopVoice();
     voiceId = static_cast<int>(playEffect(provinceVoice(answer), false, false));
-    runAction(act::sequence(act::delay(2.0f), act::call([this] {
-                                if (!timeOver) repeatButton->setEnabled(true);
-                            })));
+    Action* release = runAction(act::sequence(act::delay(2.0f), act::call([this] {
+                                                  if (!timeOver) repeatButton->setEnabled(true);
+                                              })));
+    release->setTag(kRepeatReleaseTag);
 }
 
 void SceneBermainTebakCepat::onTouchEnded(eng::Touch* touch) {
@@ -383,6 +385,9 @@ void SceneBermainTebakCepat::onTouchEnded(eng::Touch* touch) {
         const eng::Rect area = slots[n].panel->getBoundingBox();
         if (!(area.size.width > 0 && area.size.height > 0) || !area.contains(at)) continue;
         repeatButton->setEnabled(false);
+        // A repeat's pending release would open the button in the middle
+        // of the next question's voices.
+        stopActionByTag(kRepeatReleaseTag);
         stopVoice();
         background->stopAllActions();
         if (slots[n].panel->getTag() == answer) showBenar(n);

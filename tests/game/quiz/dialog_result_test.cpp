@@ -129,15 +129,18 @@ TEST_F(Results, TheStarsChooseTheRowAndTheAward) {
     }
 }
 
-// The Back key is Replay, only once the opening is over: a new quiz of the
+// Home, Replay and the Back key (as Replay) only once the opening is over: a new quiz of the
 // same category after the fade; Home pressed right after counts for nothing.
 TEST_F(Results, BackKeyReplaysAfterTheOpeningAndOnlyOnce) {
     DialogResultBintang* d = open(1);
     ASSERT_NE(d, nullptr);
     h().seconds(2.0);
     h().back();
+    d->homeButton->activate();
+    d->replayButton->activate();
     h().frames(1);
     EXPECT_EQ(countOf("sfx/touch"), 0u) << "ignored during the opening";
+    EXPECT_TRUE(leaveTimes().empty());
     h().seconds(1.5);
     h().back();
     d->homeButton->activate();

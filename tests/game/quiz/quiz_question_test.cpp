@@ -89,7 +89,8 @@ TEST_F(QuizQuestion, VoicesAndTheProvinceVoiceDelayPerCategory) {
 }
 
 // Disabled from a new question until the delay + 1.5 s, for 2 s after each
-// use, and from an answer until its follow-up.
+// use, and from an answer until its follow-up (a right one: until the next
+// question opens it).
 TEST_F(QuizQuestion, RepeatButtonWindows) {
     startQuiz(1);   // province voice at 2.15 s
     toFirstQuestion();
@@ -115,6 +116,18 @@ TEST_F(QuizQuestion, RepeatButtonWindows) {
     h().seconds(1.5 - kFrame);
     EXPECT_FALSE(repeat->isEnabled());
     h().frames(1);
+    EXPECT_TRUE(repeat->isEnabled());
+
+    // Used just before a right answer: shut through the next question's
+    // voices, open at that question's own time (2.15 + 1.5 after it).
+    repeat->activate();
+    h().seconds(0.2);
+    tapSlot(rightSlot());
+    h().seconds(2.0);
+    EXPECT_FALSE(repeat->isEnabled()) << "0.5 s into the next question";
+    h().seconds(1.5 + 2.15 + 1.5 - 2.0 - 2 * kFrame);
+    EXPECT_FALSE(repeat->isEnabled());
+    h().frames(3);
     EXPECT_TRUE(repeat->isEnabled());
 }
 

@@ -9,6 +9,7 @@
 #include "eng/director.h"
 #include "eng/menu.h"
 #include "eng/touch.h"
+#include "quiz/DialogMiniResult.h"
 #include "quiz_fixture.h"
 
 using namespace quiztest;
@@ -94,15 +95,21 @@ TEST(QuizStars, BoundariesOfTheFinalScore) {
 
 // An answer at 00:01 whose follow-up comes due after 00:00, and a touch
 // that spans time over: the score stays as it was at 00:00, no question
-// is made, input and Back stay locked, and the results open once.
+// is made, input and Back stay locked, and the results open once. An
+// answer just before 00:00 has its feedback still fading out as the
+// results open: the results keep the dialog state.
 TEST_F(QuizScene, NothingChangesTheGameAfterTimeOver) {
     enum Kind { Right, Wrong, HeldAcross };
-    const std::pair<Kind, int> cases[] = {{Right, 10}, {Wrong, 0}, {HeldAcross, 0}};
-    for (const auto& [kind, finalScore] : cases) {
-        SCOPED_TRACE(kind);
+    const struct {
+        Kind kind;
+        double at;
+        int finalScore;
+    } cases[] = {{Right, 61.9, 10}, {Wrong, 61.9, 0}, {HeldAcross, 61.9, 0}, {Right, 62.2, 10}};
+    for (const auto& [kind, tapAt, finalScore] : cases) {
+        SCOPED_TRACE(testing::Message() << kind << " at " << tapAt);
         prepare();
         startQuiz(2);
-        h().seconds(61.9);
+        h().seconds(tapAt);
         ASSERT_EQ(timerText(), "00:01");
         ASSERT_FALSE(quiz()->frozen);
         const std::string question = quiz()->questionLabel->getText();
@@ -120,11 +127,13 @@ TEST_F(QuizScene, NothingChangesTheGameAfterTimeOver) {
         EXPECT_TRUE(quiz()->frozen);
         EXPECT_EQ(quiz()->score, finalScore);
         EXPECT_EQ(quiz()->questionLabel->getText(), question);
-        EXPECT_EQ(soundsSince(62.3), std::vector<std::string>{}) << "no question voice, drop or touch sound";
+        EXPECT_EQ(soundsSince(tapAt + 0.4), std::vector<std::string>{}) << "no question voice, drop or touch sound";
         EXPECT_EQ(quiz()->nextScene, 1);
         h().seconds(0.2);
         EXPECT_EQ(opened(KovraGUI::DIALOG_RESULT), 1u);
         EXPECT_EQ(GlobalVar::resultsScore, finalScore);
+        EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_RESULT);
+        EXPECT_EQ(h().findByClass<DialogMiniResult>(), nullptr);
     }
 }
 
