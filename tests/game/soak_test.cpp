@@ -212,7 +212,7 @@ TEST_F(Soak, LearnAutoPlayAndQuizzesStayFlat) {
     EXPECT_LE(maxOf(half, n, records), maxOf(0, half, records) * 1.25 + 50);
     if (!kvtest::kSanitizedBuild) {
         EXPECT_LE(maxOf(half, n, rss), maxOf(0, half, rss) * 1.05 + 8.0);
-        EXPECT_LE(maxOf(half, n, heap), maxOf(0, half, heap) * 1.05 + 2.0);
+        EXPECT_LE(maxOf(half, n, heap), maxOf(0, half, heap) * 1.05 + 0.5);
     }
     for (const Sample& s : samples) {
         EXPECT_EQ(s.missing, 0u) << "cycle " << s.cycle;
