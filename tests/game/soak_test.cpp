@@ -6,7 +6,7 @@
 // and heap memory; after a warm-up cycle the late samples may not grow
 // beyond the early ones by more than a bounded cache explains.
 //
-// The game time is KV_SOAK_MINUTES (default 12 minutes, a few cycles);
+// The game time is KV_SOAK_MINUTES (default 30 minutes, eight cycles);
 // scripts/soak.sh runs hours of it. The journal keeps records for the
 // tests' readers, so the run empties it at every sample: its size is the
 // records one cycle makes, which must stay level (the desktop runner keeps
@@ -63,12 +63,16 @@ double residentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Small blocks in use and the large ones malloc maps on their own (pictures).
+double heapMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 double soakMinutes() {
     const char* v = std::getenv("KV_SOAK_MINUTES");
     const double m = v ? std::atof(v) : 0.0;
-    return m > 0 ? m : 12.0;
+    return m > 0 ? m : 30.0;
 }
 
 class Soak : public kvtest::SceneFixture {
@@ -159,7 +163,7 @@ void printTable(const std::vector<Sample>& samples) {
     std::printf("%6s %9s %8s %7s %7s %8s %8s %8s %8s\n", "cycle", "game_min", "answers", "nodes", "peak", "records",
                 "rss_mb", "heap_mb", "missing");
     for (const Sample& s : samples)
-        std::printf("%6d %9.1f %8d %7zu %7zu %8zu %8.1f %8.2f %8zu\n", s.cycle, s.gameMinutes, s.answers, s.nodes,
+        std::printf("%6d %9.1f %8d %7zu %7zu %8zu %8.1f %8.3f %8zu\n", s.cycle, s.gameMinutes, s.answers, s.nodes,
                     s.peakNodes, s.records, s.rssMb, s.heapMb, s.missing);
     std::fflush(stdout);
 }
@@ -212,7 +216,7 @@ TEST_F(Soak, LearnAutoPlayAndQuizzesStayFlat) {
     EXPECT_LE(maxOf(half, n, records), maxOf(0, half, records) * 1.25 + 50);
     if (!kvtest::kSanitizedBuild) {
         EXPECT_LE(maxOf(half, n, rss), maxOf(0, half, rss) * 1.05 + 8.0);
-        EXPECT_LE(maxOf(half, n, heap), maxOf(0, half, heap) * 1.05 + 0.5);
+        EXPECT_LE(maxOf(half, n, heap), maxOf(0, half, heap) * 1.05 + 0.125);
     }
     for (const Sample& s : samples) {
         EXPECT_EQ(s.missing, 0u) << "cycle " << s.cycle;
