@@ -7,8 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "eng/actions.h"
 #include "eng/application.h"
@@ -134,6 +138,23 @@ TEST_F(RunnerPacing, FramesKeepTheWallClocksPaceOnlyWhileWorkIsInFlight) {
     EXPECT_LE(endedAtFrame.load(), 10 + 18 + 6);
     EXPECT_GE(wall, 0.3);
     EXPECT_LT(wall, 3.0) << "the 1,170 frames after the work should not be paced (20 s)";
+
+    // The trace tells the stretches apart: racing, paced while the work
+    // runs (its wall time at least most of the 300 ms), racing, the end.
+    std::vector<std::pair<std::string, double>> pace;
+    const std::regex record(R"re("ev":"pace".*"op":"(\w+)".*"wall":([0-9.e+-]+))re");
+    std::istringstream lines(trace());
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, record)) pace.emplace_back(m[1], std::stod(m[2]));
+    }
+    ASSERT_EQ(pace.size(), 4u) << trace().substr(0, 2000);
+    EXPECT_EQ(pace[0].first, "off");
+    EXPECT_EQ(pace[1].first, "on");
+    EXPECT_EQ(pace[2].first, "off");
+    EXPECT_EQ(pace[3].first, "end");
+    EXPECT_GE(pace[2].second - pace[1].second, 0.15);
+    EXPECT_LE(pace[3].second, wall);
 }
 
 // An hour of game time on a scene that keeps moving and logs every frame:

@@ -253,7 +253,7 @@ TEST(Runner, TraceCarriesTheRunInOrder) {
             EXPECT_DOUBLE_EQ(d["duration"].GetDouble(), 0.25);
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"scene run", "effect play", "shot", "scene replace"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"scene run", "pace off", "effect play", "shot", "scene replace", "pace end"}));
     EXPECT_EQ(tapFrame, 6);          // after 0.1 s
     EXPECT_EQ(shotFrame, 9);         // three frames later
     EXPECT_EQ(replaceFrame, 10);     // Back takes effect in the next frame

@@ -310,7 +310,15 @@ private:
         const double interval = 1.0 / 60.0;
         uint64_t freq = SDL_GetPerformanceFrequency();
         uint64_t due = SDL_GetPerformanceCounter();
+        const uint64_t start = due;
         bool wasPaced = true;
+        // Where the frames go by the wall clock and where they race, and
+        // the wall time of the end, so a reader can tell the headless speed
+        // outside the paced stretches.
+        bool tracedPace = false;
+        const auto wall = [&] {
+            return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+        };
         while (true) {
             if (window_ && !pollWindow()) break;
             while (hasScript_ && wait_ == 0 && next_ < script_.commands.size() && !quit_)
@@ -337,6 +345,10 @@ private:
             // thread is at work for the game: then they keep the device's
             // pace until it is done, so the work gets its wall time.
             const bool paced = window_ || realtime_ || opt_.realtime || BackgroundWork::inFlight() > 0;
+            if (paced != wasPaced || !tracedPace) {
+                journal("pace", {{"op", paced ? "on" : "off"}, {"wall", wall()}});
+                tracedPace = true;
+            }
             if (paced) {
                 if (!wasPaced) due = SDL_GetPerformanceCounter();
                 // Sixty frames a second by the wall clock; after a stall the
@@ -348,6 +360,7 @@ private:
             }
             wasPaced = paced;
         }
+        journal("pace", {{"op", "end"}, {"wall", wall()}});
         return 0;
     }
 

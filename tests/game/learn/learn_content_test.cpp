@@ -13,6 +13,7 @@
 #include "core/KovraRes.h"
 #include "eng/files.h"
 #include "eng/frame_cache.h"
+#include "game/game_content.h"
 #include "game/learn_helpers.h"
 #include "learn/CultureCatalog.h"
 #include "learn/SceneBelajar.h"
@@ -26,39 +27,8 @@ using namespace kvtest::learn;
 class LearnContent : public kvtest::SceneFixture {};
 
 TEST_F(LearnContent, PackHoldsEveryNameTheScreensAskFor) {
-    std::vector<std::string> frames = {
-        "BGMenu.png", "BGSetting.png", "PanelKonten.png", "PanelKontenBawah.png", "PanelBintang.png",
-        "ButtonHome.png", "ButtonBack.png", "ButtonNext.png", "ButtonPrevious.png",
-        "ScenePilihBelajar/TitlePilihBelajar.png", "ScenePilihBermain/TitlePilihBermain.png",
-        "SceneBelajar/PanelTitleBelajar.png", "SceneBelajar/PanelKontenPeta.png", "SceneBelajar/ButtonMode1.png",
-        "SceneBelajar/ButtonMode2.png", "SceneBelajar/ButtonAuto1.png", "SceneBelajar/ButtonAuto2.png",
-        "SceneBelajar/ButtonKatagori.png",
-    };
-    std::vector<std::string> sounds = {
-        "sfx/touch", "sfx/drop", "sfx/ui_dialog", "sfx/theme", "sfx/gameplay1", "sfx/title_pilih_belajar",
-        "sfx/title_pilih_bermain", CultureCatalog::kDisebutVoice, CultureCatalog::kRumahVoice,
-        CultureCatalog::kTariVoice,
-    };
-    for (int c = 0; c < CultureCatalog::kCategoryCount; ++c) {
-        frames.push_back(CultureCatalog::categoryButtonImage(c));
-        sounds.push_back(CultureCatalog::titleVoiceName(c));
-        sounds.push_back(CultureCatalog::categoryVoice(c));
-        for (int p = 0; p < CultureCatalog::kProvinceCount; ++p) {
-            frames.push_back(CultureCatalog::itemPicture(c, p));
-            sounds.push_back(CultureCatalog::itemVoice(c, p));
-        }
-    }
-    for (int p = 0; p < CultureCatalog::kProvinceCount; ++p) {
-        frames.push_back(CultureCatalog::mapPicture(p));
-        sounds.push_back(CultureCatalog::provinceVoice(p));
-    }
-    for (const std::string& f : frames) {
-        auto frame = eng::FrameCache::find(f);
-        EXPECT_TRUE(frame && !frame->empty()) << f;
-    }
-    // Spoken voices under the resources path itself, not only a fallback.
-    for (const std::string& s : sounds) EXPECT_TRUE(eng::Files::exists(KovraRes::respath + s + ".ogg")) << s;
-    EXPECT_TRUE(eng::Files::exists(KovraRes::respath + "fonts/RifficFree-Bold.ttf"));
+    for (const char* screen : {"Shared", "Choices", "Learn"})
+        EXPECT_EQ(kvtest::content::missingFromPack(kvtest::content::screen(screen)), std::vector<std::string>{});
 }
 
 // The learn choice, learn mode one through every province (voices played
