@@ -67,10 +67,13 @@ protected:
         return openWithBack(pastOpening);
     }
 
+    // The addresses asked for (for "http", the requests, not their answers,
+    // which come whenever the worker is done).
     std::vector<std::string> urls(const std::string& ev, const std::string& part) const {
         std::vector<std::string> out;
         for (const eng::Record& r : h().journal(ev))
-            if (r.str("url").find(part) != std::string::npos) out.push_back(r.str("url"));
+            if (r.str("url").find(part) != std::string::npos && (ev != "http" || r.str("op") == "get"))
+                out.push_back(r.str("url"));
         return out;
     }
 
