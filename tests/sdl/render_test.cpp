@@ -1,4 +1,5 @@
 // The node tree as pixels: each kind of node drawn offscreen and looked at.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "eng/clip_node.h"
@@ -462,4 +463,49 @@ TEST(Render, ScaledPicturesAndSeeThroughFillsFrameAfterFrame) {
     }
     EXPECT_EQ(frames[0].rgba, frames[1].rgba);
     EXPECT_EQ(frames[1].rgba, frames[2].rgba);
+}
+
+// A see-through colour over every kind of pixel comes out exactly as the
+// software renderer's own blending fill gives it.
+TEST(Render, SeeThroughFillMatchesTheSoftwareRenderersOwn) {
+    auto colourAt = [](int x, int y) {
+        return Color4B{static_cast<uint8_t>(x * 37 + y * 11), static_cast<uint8_t>(x * 5 + y * 91),
+                       static_cast<uint8_t>(x * 113 + y * 7), 255};
+    };
+    for (uint8_t alpha : {1, 77, 128, 155, 254}) {
+        SCOPED_TRACE(int(alpha));
+        const Color4B fill{200, 30, 250, alpha};
+        Screen screen;
+        Scene* scene = Scene::create();
+        Sprite* s = Sprite::createWithTexture(picture(37, 23, colourAt));
+        s->setAnchorPoint({0, 0});
+        scene->addChild(s);
+        scene->addChild(ColorLayer::create(fill, 400, 300));
+        screen.harness().run(scene);
+        const Image got = screen.draw();
+
+        SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(want, nullptr);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const Color4B c = colourAt(x, y);
+                static_cast<uint32_t*>(want->pixels)[y * want->pitch / 4 + x] = SDL_MapRGBA(want->format, c.r, c.g, c.b, c.a);
+            }
+        SDL_Renderer* sw = SDL_CreateSoftwareRenderer(want);
+        SDL_SetRenderDrawBlendMode(sw, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sw, fill.r, fill.g, fill.b, fill.a);
+        SDL_RenderFillRect(sw, nullptr);
+        SDL_RenderPresent(sw);
+        int wrong = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                uint8_t r, g, b;
+                SDL_GetRGB(static_cast<uint32_t*>(want->pixels)[y * want->pitch / 4 + x], want->format, &r, &g, &b);
+                const Color4B c = got.at(x, screen.row(23) + y);
+                wrong += c.r != r || c.g != g || c.b != b;
+            }
+        EXPECT_EQ(wrong, 0);
+        SDL_DestroyRenderer(sw);
+        SDL_FreeSurface(want);
+    }
 }

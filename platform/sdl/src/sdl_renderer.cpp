@@ -1,6 +1,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -143,6 +147,36 @@ SDL_Surface* renderText(TTF_Font* font, const std::string& text, int spacing) {
 }
 
 } // namespace
+
+// pixel = over + pixel * keep / 255 in each channel, with the software
+// renderer's own rounding (the division drops the fraction): `over` holds
+// the fill's colour already multiplied by its alpha, keep is 255 - alpha.
+// A product of two bytes divided by 255 is (x + 1 + (x >> 8)) >> 8.
+void blendRow(uint32_t* row, int n, uint32_t over, unsigned keep) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(keep)),
+                  one = _mm_set1_epi16(1), add = _mm_set1_epi32(static_cast<int>(over));
+    auto scale = [&](__m128i v) {
+        __m128i p = _mm_mullo_epi16(v, k);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = scale(_mm_unpacklo_epi8(d, zero)), hi = scale(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t d = row[x];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t p = ((d >> shift) & 0xFF) * keep;
+            out |= (((p + 1 + (p >> 8)) >> 8) + ((over >> shift) & 0xFF)) << shift;
+        }
+        row[x] = out;
+    }
+}
 
 struct SdlRenderer::Impl {
     SDL_Window* window = nullptr;
@@ -405,18 +439,12 @@ struct SdlRenderer::Impl {
         const SDL_Rect whole{0, 0, surface->w, surface->h};
         SDL_Rect area;
         if (!SDL_IntersectRect(&box, &clip, &area) || !SDL_IntersectRect(&area, &whole, &area)) return;
-        const unsigned a = col.a, inva = 255 - a;
-        const unsigned pr = col.r * a / 255, pg = col.g * a / 255, pb = col.b * a / 255;
+        const unsigned a = col.a;
+        const uint32_t over = a << 24 | (col.r * a / 255) << 16 | (col.g * a / 255) << 8 | (col.b * a / 255);
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        for (int y = area.y; y < area.y + area.h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + area.x;
-            for (int x = 0; x < area.w; ++x) {
-                const uint32_t d = row[x];
-                const unsigned da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-                row[x] = (inva * da / 255 + a) << 24 | (inva * dr / 255 + pr) << 16 | (inva * dg / 255 + pg) << 8 |
-                         (inva * db / 255 + pb);
-            }
-        }
+        for (int y = area.y; y < area.y + area.h; ++y)
+            blendRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + area.x,
+                     area.w, over, 255 - a);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
 
