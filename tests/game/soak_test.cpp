@@ -29,6 +29,7 @@
 #include "eng/journal.h"
 #include "eng/random.h"
 #include "game/learn_helpers.h"
+#include "game/quiz_helpers.h"
 #include "learn/CultureCatalog.h"
 #include "learn/ScenePilihBelajar.h"
 #include "quiz/DialogResultBintang.h"
@@ -95,13 +96,7 @@ protected:
 
     SceneBermainTebakCepat* quiz() const { return dynamic_cast<SceneBermainTebakCepat*>(layer()); }
 
-    bool answerable() const {
-        const SceneBermainTebakCepat* q = quiz();
-        if (!q || q->frozen || q->timeOver || KovraGUI::STATE_DIALOG != 0) return false;
-        for (const QuizSlot& s : q->slots)
-            if (s.panel->getScale() < 0.45f - 1e-4f) return false;
-        return true;
-    }
+    bool answerable() const { return kvtest::quiz::answerable(quiz()); }
 
     // One game to its results, every third answer wrong, some questions
     // left a moment; then past the results' opening.

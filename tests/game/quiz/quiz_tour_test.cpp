@@ -3,6 +3,7 @@
 // Replay into a new game: nothing the screens ask for is missing.
 #include "core/GlobalVar.h"
 #include "core/KovraDB.h"
+#include "game/quiz_helpers.h"
 #include "quiz/DialogResultBintang.h"
 #include "quiz_fixture.h"
 
@@ -12,15 +13,7 @@ namespace {
 
 class QuizTour : public QuizTest {
 protected:
-    // Whether the question on screen can be answered now: input open, no
-    // dialog, every panel grown.
-    bool answerable() const {
-        const SceneBermainTebakCepat* q = quiz();
-        if (!q || q->frozen || q->timeOver || KovraGUI::STATE_DIALOG != 0) return false;
-        for (const QuizSlot& s : q->slots)
-            if (s.panel->getScale() < 0.45f - 1e-4f) return false;
-        return true;
-    }
+    bool answerable() const { return kvtest::quiz::answerable(quiz()); }
 };
 
 TEST_F(QuizTour, EveryCategoryThroughTheResultsAndReplay) {
