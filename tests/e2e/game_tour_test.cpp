@@ -259,7 +259,7 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
     EXPECT_GT(right, 10u);
     EXPECT_GT(wrong, 10u);
     EXPECT_EQ(count(quiz, [](const Line& l) { return l.ev == "dialog" && l.op == "open" && l.cls == "DialogResultBintang"; }), 3u);
-    EXPECT_EQ(count(quiz, [](const Line& l) { return l.ev == "scene" && l.op == "push"; }), 5u)
+    EXPECT_EQ(count(quiz, [](const Line& l) { return l.ev == "scene" && l.op == "push"; }), 8u)
         << "every way out of the quiz shows the promotion page";
 
     // Auto play: only learn mode one's reaches the third province, only
