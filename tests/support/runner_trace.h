@@ -22,6 +22,7 @@ struct Line {
     std::string json;
     double t = 0;
     std::string ev, op, text, path, layer, method, transition;
+    std::string cls, scene, url;   // "class" (dialogs, Java calls), "scene", "url"
     bool missing = false;
 };
 
@@ -49,6 +50,9 @@ inline std::vector<Line> readTrace(const std::string& file) {
         l.layer = member(d, "layer");
         l.method = member(d, "method");
         l.transition = member(d, "transition");
+        l.cls = member(d, "class");
+        l.scene = member(d, "scene");
+        l.url = member(d, "url");
         l.missing = d.HasMember("missing") && d["missing"].IsBool() && d["missing"].GetBool();
         out.push_back(l);
     }
