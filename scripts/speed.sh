@@ -6,6 +6,9 @@
 # those stretches with "pace" records), over the whole loop, and the peak
 # resident memory of the process.
 #   scripts/speed.sh [SCRIPT] [RUNNER OPTION...]
+# The scripts' screenshots are left out (a headless run paints nothing
+# else; a picture needs every sprite sheet it shows decoded, which is the
+# window's work); KV_SPEED_SHOTS=1 keeps them.
 # Without SCRIPT: the whole-game tour's runs (scripts/tour/runs.txt, each
 # with its settings, one after the other on one data folder, the first one
 # fresh; the servers stay unreachable, so nothing leaves the machine).
@@ -36,6 +39,16 @@ trap '[ -n "${KV_SPEED_KEEP:-}" ] || rm -rf "$work"' EXIT
 
 extra=("$@")   # the runner options given after SCRIPT
 for run in "${runs[@]}"; do set -- $run; echo "script: ${1#$root/} ${*:2}"; done
+if [ -z "${KV_SPEED_SHOTS:-}" ]; then
+    echo "screenshots: left out (KV_SPEED_SHOTS=1 keeps them)"
+    mkdir -p "$work/scripts"
+    for i in "${!runs[@]}"; do
+        set -- ${runs[$i]}
+        copy="$work/scripts/$i-$(basename "$1")"
+        grep -Ev '^[[:space:]]*shot([[:space:]]|$)' "$1" >"$copy" || true
+        runs[$i]="$copy ${*:2}"
+    done
+fi
 printf '%-9s %9s %9s %11s %9s %9s %11s %9s %4s\n' \
     run game_s wall_s game/wall paced_g paced_w free_g/wall peak_mb rc
 for mode in no-java java; do
