@@ -397,8 +397,6 @@ struct SdlRenderer::Impl {
         SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(t0)),
                      static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(t1 - t0))};
         if (src.w <= 0 || src.h <= 0) return false;
-        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex, col.a);
         auto* coverage = static_cast<Coverage*>(SDL_GetTextureUserData(tex));
         const bool plain = col.a == 255 && coverage && coverage->isOpaque(src);
         // Unturned and unmirrored, the plain copy: the software renderer's
