@@ -219,6 +219,13 @@ struct SdlRenderer::Impl {
         if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // Once the renderer exists, for either kind of target.
+    void ready() {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+
     SDL_Texture* texture(const TexturePtr& tp) {
         auto it = textures.find(tp.get());
         if (it != textures.end()) {
@@ -568,9 +575,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(Size pixels) {
         logf("renderer: cannot make an offscreen picture of %dx%d: %s", w, h, SDL_GetError());
         return nullptr;
     }
-    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
-    impl->software = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    impl->ready();
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
@@ -594,9 +599,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         logf("renderer: no renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
-    impl->software = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    impl->ready();
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
