@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "eng/application.h"
 #include "eng/audio.h"
@@ -311,11 +312,11 @@ private:
         uint64_t freq = SDL_GetPerformanceFrequency();
         uint64_t due = SDL_GetPerformanceCounter();
         const uint64_t start = due;
-        bool wasPaced = true;
-        // Where the frames go by the wall clock and where they race, and
-        // the wall time of the end, so a reader can tell the headless speed
-        // outside the paced stretches.
-        bool tracedPace = false;
+        // Where the frames go by the wall clock and where they race (traced
+        // from the first frame on, and at each change), and the wall time of
+        // the end, so a reader can tell the headless speed outside the paced
+        // stretches.
+        std::optional<bool> wasPaced;
         const auto wall = [&] {
             return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
         };
@@ -345,12 +346,9 @@ private:
             // thread is at work for the game: then they keep the device's
             // pace until it is done, so the work gets its wall time.
             const bool paced = window_ || realtime_ || opt_.realtime || BackgroundWork::inFlight() > 0;
-            if (paced != wasPaced || !tracedPace) {
-                journal("pace", {{"op", paced ? "on" : "off"}, {"wall", wall()}});
-                tracedPace = true;
-            }
+            if (wasPaced != paced) journal("pace", {{"op", paced ? "on" : "off"}, {"wall", wall()}});
             if (paced) {
-                if (!wasPaced) due = SDL_GetPerformanceCounter();
+                if (wasPaced == false) due = SDL_GetPerformanceCounter();   // after racing frames
                 // Sixty frames a second by the wall clock; after a stall the
                 // schedule starts again from now rather than racing to catch up.
                 due += static_cast<uint64_t>(interval * static_cast<double>(freq));
