@@ -81,5 +81,8 @@ inline void journal(std::string ev, std::vector<Journal::Field> fields = {}) {
 
 // JSON text escaping shared by the journal and the trace.
 std::string jsonEscape(const std::string& s);
+// One value written onto `out` as a record's field is (a number that is not
+// finite as null).
+void appendJson(std::string& out, const JValue& v);
 
 } // namespace eng

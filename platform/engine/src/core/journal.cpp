@@ -10,8 +10,9 @@ namespace eng {
 namespace {
 std::atomic<double> g_time{0.0};
 std::atomic<int64_t> g_frame{0};
+} // namespace
 
-void appendValue(std::string& out, const JValue& v) {
+void appendJson(std::string& out, const JValue& v) {
     struct Visitor {
         std::string& out;
         void operator()(std::nullptr_t) { out += "null"; }
@@ -38,7 +39,6 @@ void appendValue(std::string& out, const JValue& v) {
     };
     std::visit(Visitor{out}, v);
 }
-} // namespace
 
 double FrameClock::time() { return g_time.load(std::memory_order_relaxed); }
 int64_t FrameClock::frame() { return g_frame.load(std::memory_order_relaxed); }
@@ -97,11 +97,11 @@ bool Record::flag(const std::string& key) const {
 
 std::string Record::toJson() const {
     std::string out = "{\"t\":";
-    appendValue(out, JValue(t));
+    appendJson(out, JValue(t));
     out += ",\"frame\":" + std::to_string(frame) + ",\"ev\":\"" + jsonEscape(ev) + "\"";
     for (const auto& f : fields) {
         out += ",\"" + jsonEscape(f.first) + "\":";
-        appendValue(out, f.second);
+        appendJson(out, f.second);
     }
     out += '}';
     return out;

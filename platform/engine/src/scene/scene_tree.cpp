@@ -1,7 +1,6 @@
 #include "eng/scene_tree.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "eng/director.h"
@@ -17,18 +16,12 @@ namespace eng {
 
 namespace {
 
-void number(std::string& out, double v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
-void text(std::string& out, const char* key, const std::string& value) {
+// ,"key":value
+void field(std::string& out, const char* key, const JValue& value) {
     out += ",\"";
     out += key;
-    out += "\":\"";
-    out += jsonEscape(value);
-    out += '"';
+    out += "\":";
+    appendJson(out, value);
 }
 
 bool shownWithAncestors(const Node* n) {
@@ -40,33 +33,27 @@ bool shownWithAncestors(const Node* n) {
 void describe(std::string& out, const Node* n, int depth) {
     if (out.size() > 1) out += ',';
     out += "{\"depth\":" + std::to_string(depth);
-    text(out, "class", n->className());
-    out += ",\"tag\":" + std::to_string(n->getTag());
-    text(out, "name", n->getName());
-    out += ",\"z\":" + std::to_string(n->getLocalZOrder());
-    Rect b = worldBox(n);
+    field(out, "class", n->className());
+    field(out, "tag", int64_t{n->getTag()});
+    field(out, "name", n->getName());
+    field(out, "z", int64_t{n->getLocalZOrder()});
+    const Rect b = worldBox(n);
+    const float box[] = {b.origin.x, b.origin.y, b.size.width, b.size.height};
     out += ",\"box\":[";
-    number(out, b.origin.x);
-    out += ',';
-    number(out, b.origin.y);
-    out += ',';
-    number(out, b.size.width);
-    out += ',';
-    number(out, b.size.height);
-    out += "],\"visible\":";
-    out += shownWithAncestors(n) ? "true" : "false";
-    out += ",\"opacity\":" + std::to_string(n->getDisplayedOpacity());
-    if (auto t = n->shownText()) text(out, "text", *t);
+    for (size_t i = 0; i < 4; ++i) {
+        if (i) out += ',';
+        appendJson(out, double{box[i]});
+    }
+    out += ']';
+    field(out, "visible", shownWithAncestors(n));
+    field(out, "opacity", int64_t{n->getDisplayedOpacity()});
+    if (auto t = n->shownText()) field(out, "text", *t);
     if (auto* s = dynamic_cast<const Sprite*>(n)) {
-        if (!s->getFile().empty()) text(out, "file", s->getFile());
-        else if (!s->getSpriteFrame()->name.empty()) text(out, "frame", s->getSpriteFrame()->name);
+        if (!s->getFile().empty()) field(out, "file", s->getFile());
+        else if (!s->getSpriteFrame()->name.empty()) field(out, "frame", s->getSpriteFrame()->name);
     }
-    if (auto* item = dynamic_cast<const MenuItem*>(n)) {
-        out += ",\"enabled\":";
-        out += item->isEnabled() ? "true" : "false";
-    }
-    if (auto* toggle = dynamic_cast<const ToggleMenuItem*>(n))
-        out += ",\"selected\":" + std::to_string(toggle->getSelectedIndex());
+    if (auto* item = dynamic_cast<const MenuItem*>(n)) field(out, "enabled", item->isEnabled());
+    if (auto* toggle = dynamic_cast<const ToggleMenuItem*>(n)) field(out, "selected", int64_t{toggle->getSelectedIndex()});
     out += '}';
 }
 
