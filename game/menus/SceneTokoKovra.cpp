@@ -37,12 +37,10 @@ std::string lower(std::string s) {
 
 // The host of an http or https address in lower case, or "" for any other.
 std::string httpHost(const std::string& url) {
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos) return "";
-    const std::string scheme = lower(url.substr(0, colon));
+    const std::string scheme = SceneMore::schemeOf(url);
     if (scheme != "http" && scheme != "https") return "";
-    if (url.compare(colon + 1, 2, "//") != 0) return "";
-    const size_t start = colon + 3;
+    if (url.compare(scheme.size() + 1, 2, "//") != 0) return "";
+    const size_t start = scheme.size() + 3;
     // A backslash ends the authority as a slash does, as browsers read it.
     const size_t end = url.find_first_of("/?#\\", start);
     std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
