@@ -1,6 +1,7 @@
 #include "menus/DialogExitAds.h"
 
 #include "ads/KovraCrossAds.h"
+#include "ads/KovraCrossAdsInterstitial.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraGUI.h"
@@ -17,7 +18,7 @@ const bool registered =
     KovraGUI::registerDialog(KovraGUI::DIALOG_EXIT_ADS, [] { return KovraScreen::make<DialogExitAds>(); });
 }
 
-std::string DialogExitAds::unitName() { return GlobalVar::language == 1 ? "exit_ads_en" : "exit_ads_id"; }
+std::string DialogExitAds::unitName() { return KovraCrossAdsInterstitial::unitName(); }
 
 // When both sides overflow, the larger overflow in pixels decides.
 float DialogExitAds::fitFactor(float w, float h) {
