@@ -10,7 +10,6 @@
 #include "core/KovraScenes.h"
 #include "eng/actions.h"
 #include "eng/config.h"
-#include "eng/director.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
 #include "eng/scene.h"
@@ -213,7 +212,7 @@ void SceneInfo::afterClosing() {
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();
     if (nextScene != 0) return;
-    if (eng::Scene* next = KovraScenes::create("SceneKhususOrangTua")) eng::Director::instance().replaceScene(next);
+    KovraScenes::cutTo("SceneKhususOrangTua");
 }
 
 eng::MenuItem* SceneInfo::backButton() { return backButton_; }

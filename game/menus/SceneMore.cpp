@@ -137,7 +137,7 @@ bool SceneMore::onWebViewShouldStartLoading(eng::ui::WebView*, const std::string
     if (loaded == 1) {
         openInBrowser(url);
         loaded = 0;
-        if (eng::Scene* next = scene()) eng::Director::instance().replaceScene(next);
+        KovraScenes::cutTo("SceneMore");
     } else {
         if (webView) webView->setVisible(false);
         loader->setVisible(true);

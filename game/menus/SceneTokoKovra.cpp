@@ -12,7 +12,6 @@
 #include "eng/actions.h"
 #include "eng/color_layer.h"
 #include "eng/config.h"
-#include "eng/director.h"
 #include "eng/menu.h"
 #include "eng/scene.h"
 #include "eng/sprite.h"
@@ -151,7 +150,7 @@ void SceneTokoKovra::buttonCloseCallback(eng::Node*) {
 void SceneTokoKovra::buttonRefreshCallback(eng::Node*) {
     playEffect("sfx/touch", false, false);
     removeWebView();
-    if (eng::Scene* next = scene()) eng::Director::instance().replaceScene(next);
+    KovraScenes::cutTo("SceneTokoKovra");
 }
 
 void SceneTokoKovra::finish() {
