@@ -5,7 +5,6 @@
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraGUI.h"
-#include "core/KovraRes.h"
 #include "eng/actions.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
@@ -37,15 +36,8 @@ bool DialogExitAds::init() {
     if (!initDialog("DialogExitAds")) return false;
     using namespace eng;
 
-    panel = KovraRes::createSprite("PanelDialog.png", false);
-    panel->setPosition(box(512, 384));
-    panel->setScale(1.3f);
-    panel->setOpacity(0);
-    titleSprite = KovraRes::createSprite("DialogExitAds/TitleExitAds.png", false);
-    titleSprite->setPosition(box(506, 697));
-    titleSprite->setOpacity(0);
-    addChild(panel);
-    addChild(titleSprite);
+    panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
+    titleSprite = addSprite("DialogExitAds/TitleExitAds.png", box(506, 697));
     addChild(buttonMenu);
 
     installButton =
