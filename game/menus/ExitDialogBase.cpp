@@ -51,11 +51,6 @@ eng::MenuItem* ExitDialogBase::backButton() { return closeButton; }
 void ExitDialogBase::ButtonExitCallback(eng::Node*) { buttonPressed(LEAVE_GAME); }
 void ExitDialogBase::ButtonCloseCallback(eng::Node*) { buttonPressed(CLOSE_DIALOG); }
 
-void ExitDialogBase::playClosing() {
-    onfreeze();
-    afterClosing();
-}
-
 void ExitDialogBase::afterClosing() {
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();

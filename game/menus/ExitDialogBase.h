@@ -23,7 +23,6 @@ public:
     void ButtonExitCallback(eng::Node* sender);
     void ButtonCloseCallback(eng::Node* sender);
 
-    void playClosing() override;
     void afterClosing() override;
 
     bool onTouchBegan(eng::Touch* touch) override { return true; }
