@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/KovraScreen.h"
+#include "eng/director.h"
 #include "eng/log.h"
 
 namespace {
@@ -38,5 +39,12 @@ bool KovraScenes::fadeTo(const std::string& name) {
     eng::Scene* next = create(name);
     if (!next) return false;
     KovraScreen::switchTo(next);
+    return true;
+}
+
+bool KovraScenes::cutTo(const std::string& name) {
+    eng::Scene* next = create(name);
+    if (!next) return false;
+    eng::Director::instance().replaceScene(next);
     return true;
 }

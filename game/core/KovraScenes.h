@@ -28,4 +28,7 @@ public:
     // whether a switch was asked for; a missing scene logs its one line and
     // switches nothing.
     static bool fadeTo(const std::string& name);
+    // create(name), then the running scene replaced at once, without a
+    // transition. Answers as fadeTo does.
+    static bool cutTo(const std::string& name);
 };

@@ -4,7 +4,6 @@
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraGUI.h"
-#include "core/KovraRes.h"
 #include "eng/actions.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
@@ -20,17 +19,9 @@ const bool registered =
 bool DialogExit::init() {
     if (!initDialog("DialogExit")) return false;
 
-    auto sprite = [this](const char* frame, eng::Vec2 at, float scale) {
-        eng::Sprite* s = KovraRes::createSprite(frame, false);
-        s->setPosition(at);
-        s->setOpacity(0);
-        s->setScale(scale);
-        addChild(s);
-        return s;
-    };
-    panel = sprite("PanelDialog.png", box(512, 384), 1.3f);
-    titleSprite = sprite("TitleGame.png", box(512, 757), 0.8f);
-    exitText = sprite("DialogExit/TextExit.png", box(512, 346), 1.3f);
+    panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
+    titleSprite = addSprite("TitleGame.png", box(512, 757), 0.8f);
+    exitText = addSprite("DialogExit/TextExit.png", box(512, 346), 1.3f);
     addChild(buttonMenu);
 
     reviewButton = addButton("DialogExit/ButtonReview.png", 0, box(512, 223), &DialogExit::ButtonReviewCallback);

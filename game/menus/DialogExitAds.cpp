@@ -1,10 +1,10 @@
 #include "menus/DialogExitAds.h"
 
 #include "ads/KovraCrossAds.h"
+#include "ads/KovraCrossAdsInterstitial.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraGUI.h"
-#include "core/KovraRes.h"
 #include "eng/actions.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
@@ -17,7 +17,7 @@ const bool registered =
     KovraGUI::registerDialog(KovraGUI::DIALOG_EXIT_ADS, [] { return KovraScreen::make<DialogExitAds>(); });
 }
 
-std::string DialogExitAds::unitName() { return GlobalVar::language == 1 ? "exit_ads_en" : "exit_ads_id"; }
+std::string DialogExitAds::unitName() { return KovraCrossAdsInterstitial::unitName(); }
 
 // When both sides overflow, the larger overflow in pixels decides.
 float DialogExitAds::fitFactor(float w, float h) {
@@ -36,15 +36,8 @@ bool DialogExitAds::init() {
     if (!initDialog("DialogExitAds")) return false;
     using namespace eng;
 
-    panel = KovraRes::createSprite("PanelDialog.png", false);
-    panel->setPosition(box(512, 384));
-    panel->setScale(1.3f);
-    panel->setOpacity(0);
-    titleSprite = KovraRes::createSprite("DialogExitAds/TitleExitAds.png", false);
-    titleSprite->setPosition(box(506, 697));
-    titleSprite->setOpacity(0);
-    addChild(panel);
-    addChild(titleSprite);
+    panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
+    titleSprite = addSprite("DialogExitAds/TitleExitAds.png", box(506, 697));
     addChild(buttonMenu);
 
     installButton =

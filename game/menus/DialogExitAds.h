@@ -14,7 +14,8 @@ public:
 
     static eng::Scene* scene();   // by the screen convention; the game opens it by id
 
-    // The picture's unit name in the interface language.
+    // The picture's unit name in the interface language (the exit unit the
+    // interstitial shows).
     static std::string unitName();
     // The fit factor of a w x h picture against the area.
     static float fitFactor(float w, float h);

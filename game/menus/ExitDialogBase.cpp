@@ -9,6 +9,7 @@
 #include "eng/actions.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
+#include "eng/sprite.h"
 
 bool ExitDialogBase::initDialog(const char* screenName) {
     if (!KovraScreen::init()) return false;
@@ -19,6 +20,15 @@ bool ExitDialogBase::initDialog(const char* screenName) {
     buttonMenu = eng::Menu::create();
     buttonMenu->setPosition(0, 0);
     return true;
+}
+
+eng::Sprite* ExitDialogBase::addSprite(const char* frame, eng::Vec2 at, float scale) {
+    eng::Sprite* s = KovraRes::createSprite(frame, false);
+    s->setPosition(at);
+    s->setOpacity(0);
+    s->setScale(scale);
+    addChild(s);
+    return s;
 }
 
 eng::ImageMenuItem* ExitDialogBase::addButton(const char* image, int fromFile, eng::Vec2 at,
@@ -40,11 +50,6 @@ eng::MenuItem* ExitDialogBase::backButton() { return closeButton; }
 
 void ExitDialogBase::ButtonExitCallback(eng::Node*) { buttonPressed(LEAVE_GAME); }
 void ExitDialogBase::ButtonCloseCallback(eng::Node*) { buttonPressed(CLOSE_DIALOG); }
-
-void ExitDialogBase::playClosing() {
-    onfreeze();
-    afterClosing();
-}
 
 void ExitDialogBase::afterClosing() {
     KovraScreen::afterClosing();

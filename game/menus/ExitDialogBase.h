@@ -23,7 +23,6 @@ public:
     void ButtonExitCallback(eng::Node* sender);
     void ButtonCloseCallback(eng::Node* sender);
 
-    void playClosing() override;
     void afterClosing() override;
 
     bool onTouchBegan(eng::Touch* touch) override { return true; }
@@ -42,6 +41,8 @@ protected:
     bool initDialog(const char* screenName);
     eng::MenuItem* backButton() override;
 
+    // A sprite of the dialog at `at`, transparent until its entrance.
+    eng::Sprite* addSprite(const char* frame, eng::Vec2 at, float scale = 1.0f);
     // A button of the dialog's menu at `at`, its handler a member of D.
     template <class D>
     eng::ImageMenuItem* addButton(const char* image, int fromFile, eng::Vec2 at, void (D::*handler)(eng::Node*)) {

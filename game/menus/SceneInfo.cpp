@@ -10,7 +10,6 @@
 #include "core/KovraScenes.h"
 #include "eng/actions.h"
 #include "eng/config.h"
-#include "eng/director.h"
 #include "eng/menu.h"
 #include "eng/menu_item.h"
 #include "eng/scene.h"
@@ -166,32 +165,29 @@ void SceneInfo::ButtonInstagramCallback(eng::Node*) {
     pressLink(3, "Instagram", [] { GlobalVar::jniShowInstagram(); });
 }
 
-void SceneInfo::ButtonKovraCallback(eng::Node*) {
-    if (frozen) return;
+bool SceneInfo::pressButton(eng::ImageMenuItem* button, std::function<void()> open) {
+    if (frozen) return false;
     frozen = true;
     using namespace eng;
-    websiteButton->setScale(0.8f);
-    websiteButton->runAction(act::sequence(act::backOut(act::scaleTo(0.25f, 1.0f)), act::call([this] {
-                                               const std::string url = websiteAddress();
-                                               GlobalVar::jniShowUrl(url.c_str());
-                                               unfreeze();
-                                           })));
+    button->setScale(0.8f);
+    button->runAction(act::sequence(act::backOut(act::scaleTo(0.25f, 1.0f)), act::call(std::move(open)),
+                                    act::call([this] { unfreeze(); })));
     touchSound();
+    return true;
+}
+
+void SceneInfo::ButtonKovraCallback(eng::Node*) {
+    pressButton(websiteButton, [] {
+        const std::string url = websiteAddress();
+        GlobalVar::jniShowUrl(url.c_str());
+    });
 }
 
 // The page takes input again after the button's own 0.25 s pulse, not the icon's 0.5 s.
 void SceneInfo::ButtonEmailCallback(eng::Node*) {
-    if (frozen) return;
-    frozen = true;
-    using namespace eng;
+    if (!pressButton(mailButton, [] { GlobalVar::jniShowMail(); })) return;
     mailIcon->setScale(1.3f);
-    mailIcon->runAction(act::backOut(act::scaleTo(0.5f, 1.0f)));
-    mailButton->setScale(0.8f);
-    mailButton->runAction(act::sequence(act::backOut(act::scaleTo(0.25f, 1.0f)), act::call([this] {
-                                            GlobalVar::jniShowMail();
-                                            unfreeze();
-                                        })));
-    touchSound();
+    mailIcon->runAction(eng::act::backOut(eng::act::scaleTo(0.5f, 1.0f)));
 }
 
 void SceneInfo::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
@@ -213,7 +209,7 @@ void SceneInfo::afterClosing() {
     KovraScreen::afterClosing();
     KovraAudio::stopAllEffects();
     if (nextScene != 0) return;
-    if (eng::Scene* next = KovraScenes::create("SceneKhususOrangTua")) eng::Director::instance().replaceScene(next);
+    KovraScenes::cutTo("SceneKhususOrangTua");
 }
 
 eng::MenuItem* SceneInfo::backButton() { return backButton_; }

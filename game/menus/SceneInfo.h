@@ -67,5 +67,9 @@ private:
     // report (if any), the panel's pulse, `open` 0.4 s after the press, and
     // then the page takes input again.
     void pressLink(int onPanel, const char* pressReport, std::function<void()> open);
+    // A press on a button off the panels: nothing while frozen (answers
+    // false); else the button's own 0.25 s pulse, then `open`, and then the
+    // page takes input again.
+    bool pressButton(eng::ImageMenuItem* button, std::function<void()> open);
     void addBadge(eng::ImageMenuItem* button);
 };

@@ -9,7 +9,6 @@
 #include "core/KovraRes.h"
 #include "core/KovraScenes.h"
 #include "eng/actions.h"
-#include "eng/director.h"
 #include "eng/label.h"
 #include "eng/log.h"
 #include "eng/menu.h"
@@ -186,7 +185,7 @@ void SceneKhususOrangTua::afterClosing() {
         KovraScenes::fadeTo("SceneMenu");
     } else if (nextScene == TO_INFO) {
         // Straight in, without a transition.
-        if (eng::Scene* next = KovraScenes::create("SceneInfo")) eng::Director::instance().replaceScene(next);
+        KovraScenes::cutTo("SceneInfo");
     }
 }
 

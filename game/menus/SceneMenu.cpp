@@ -204,8 +204,6 @@ void SceneMenu::playOpening() {
     finishOpeningAfter(1.0f);
 }
 
-void SceneMenu::afterOpening() { unfreeze(); }
-
 void SceneMenu::playClosing() {
     onfreeze();
     KovraAudio::playMainTheme();

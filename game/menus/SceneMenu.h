@@ -34,7 +34,6 @@ public:
 
     bool init() override;
     void playOpening() override;
-    void afterOpening() override;
     void playClosing() override;
     void afterClosing() override;
 

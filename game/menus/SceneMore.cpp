@@ -27,9 +27,9 @@ namespace {
 const bool registered = KovraScenes::registerScene("SceneMore", [] { return SceneMore::scene(); });
 
 const char* const kBrandServer = "http://127.0.0.1:9";   // the shipped value lives in the configuration
+} // namespace
 
-// The scheme of an address in lower case, or "" when it has none.
-std::string schemeOf(const std::string& url) {
+std::string SceneMore::schemeOf(const std::string& url) {
     const size_t colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return "";
     std::string scheme;
@@ -41,7 +41,6 @@ std::string schemeOf(const std::string& url) {
     }
     return scheme;
 }
-} // namespace
 
 std::string SceneMore::brandAddress(int language) {
     const std::string page = eng::Config::get("brand.server", kBrandServer) + "/brand/tobrel";
@@ -138,7 +137,7 @@ bool SceneMore::onWebViewShouldStartLoading(eng::ui::WebView*, const std::string
     if (loaded == 1) {
         openInBrowser(url);
         loaded = 0;
-        if (eng::Scene* next = scene()) eng::Director::instance().replaceScene(next);
+        KovraScenes::cutTo("SceneMore");
     } else {
         if (webView) webView->setVisible(false);
         loader->setVisible(true);

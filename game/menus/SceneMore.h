@@ -39,6 +39,8 @@ public:
     // for 1, no query for any other value.
     static std::string brandAddress(int language);
 
+    // The scheme of an address in lower case, or "" when it has none.
+    static std::string schemeOf(const std::string& url);
     // Hands an address to the system browser when its scheme is http,
     // https, market or mailto; any other is logged and dropped. Answers
     // whether it was handed on.

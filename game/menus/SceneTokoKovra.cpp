@@ -12,7 +12,6 @@
 #include "eng/actions.h"
 #include "eng/color_layer.h"
 #include "eng/config.h"
-#include "eng/director.h"
 #include "eng/menu.h"
 #include "eng/scene.h"
 #include "eng/sprite.h"
@@ -37,12 +36,10 @@ std::string lower(std::string s) {
 
 // The host of an http or https address in lower case, or "" for any other.
 std::string httpHost(const std::string& url) {
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos) return "";
-    const std::string scheme = lower(url.substr(0, colon));
+    const std::string scheme = SceneMore::schemeOf(url);
     if (scheme != "http" && scheme != "https") return "";
-    if (url.compare(colon + 1, 2, "//") != 0) return "";
-    const size_t start = colon + 3;
+    if (url.compare(scheme.size() + 1, 2, "//") != 0) return "";
+    const size_t start = scheme.size() + 3;
     // A backslash ends the authority as a slash does, as browsers read it.
     const size_t end = url.find_first_of("/?#\\", start);
     std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -153,7 +150,7 @@ void SceneTokoKovra::buttonCloseCallback(eng::Node*) {
 void SceneTokoKovra::buttonRefreshCallback(eng::Node*) {
     playEffect("sfx/touch", false, false);
     removeWebView();
-    if (eng::Scene* next = scene()) eng::Director::instance().replaceScene(next);
+    KovraScenes::cutTo("SceneTokoKovra");
 }
 
 void SceneTokoKovra::finish() {
