@@ -75,7 +75,8 @@ bool LearnScreen::autoOn() const { return auto_->getSelectedIndex() == 1; }
 void LearnScreen::playOpening() {
     onfreeze();
     KovraAudio::playVoice(CultureCatalog::titleVoiceName(CustomVar::ID_LEARN), false);
-    learn::runCategorySplash(this, CustomVar::ID_LEARN, [this] { afterOpening(); });
+    const eng::Vec2 at(GlobalVar::winSize.x / 2, GlobalVar::winSize.y / 2 - 70);
+    learn::runCategorySplash(this, CustomVar::ID_LEARN, at, 2.0f, [this] { afterOpening(); });
 }
 
 void LearnScreen::ButtonAutoCallback(eng::Node*) {

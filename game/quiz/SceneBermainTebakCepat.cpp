@@ -21,6 +21,7 @@
 #include "eng/sprite.h"
 #include "eng/touch.h"
 #include "learn/CultureCatalog.h"
+#include "learn/LearnShared.h"
 
 namespace {
 
@@ -163,7 +164,6 @@ void SceneBermainTebakCepat::buildLayout() {
 // Opening, countdown, time over
 
 void SceneBermainTebakCepat::playOpening() {
-    using namespace eng;
     KovraAudio::stopBackgroundMusic();
     KovraAudio::playGameTheme(1, 2);
     score = 0;
@@ -174,19 +174,7 @@ void SceneBermainTebakCepat::playOpening() {
     playEffect(kPlayTitleVoices[c], false, false);
 
     // The category's picture pops up and away; the game starts 2.25 s in.
-    categorySplash = KovraRes::createSprite(CultureCatalog::categoryButtonImage(c), false);
-    categorySplash->setPosition(GlobalVar::winSize * 0.5f);
-    categorySplash->setCascadeOpacityEnabled(true);
-    categorySplash->setOpacity(0);
-    categorySplash->setScale(1.3f);
-    addChild(categorySplash, 1);
-    categorySplash->runAction(act::sequence({
-        act::delay(0.15f),
-        act::together(act::backOut(act::scaleTo(0.35f, 1.0f)), act::fadeIn(0.35f)),
-        act::delay(1.5f),
-        act::together(act::backIn(act::scaleTo(0.25f, 1.3f)), act::fadeOut(0.25f)),
-        act::call([this] { gameStart(); }),
-    }));
+    categorySplash = learn::runCategorySplash(this, c, GlobalVar::winSize * 0.5f, 1.5f, [this] { gameStart(); });
 }
 
 void SceneBermainTebakCepat::gameStart() {
