@@ -112,6 +112,27 @@ void LearnScreen::switchMode(const char* scene) {
     playEffect("sfx/touch", false, false);
 }
 
+void LearnScreen::playVoiceSequence(int p, float itemAt, std::function<void()> afterConnector,
+                                    std::function<void()> afterItem) {
+    using namespace eng;
+    const int c = CustomVar::ID_LEARN;
+    KovraAudio::playVoice(CultureCatalog::categoryVoice(c), false);
+    auto later = [this](float at, std::string voice, std::function<void()> then) {
+        runAction(act::sequence(act::delay(at), act::call([voice, then] {
+                                    KovraAudio::playVoice(voice, false);
+                                    if (then) then();
+                                })));
+    };
+    later(1.6f, CultureCatalog::provinceVoice(p), {});
+    later(3.85f, CultureCatalog::kDisebutVoice, {});
+    if (c == Rumah || c == Tarian) {
+        later(4.5f, c == Rumah ? CultureCatalog::kRumahVoice : CultureCatalog::kTariVoice, std::move(afterConnector));
+        later(itemAt, CultureCatalog::itemVoice(c, p), std::move(afterItem));
+    } else {
+        later(4.5f, CultureCatalog::itemVoice(c, p), std::move(afterItem));
+    }
+}
+
 void LearnScreen::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
 
 void LearnScreen::playClosing() {

@@ -82,27 +82,14 @@ void SceneBelajar::afterOpening() {
 }
 
 void SceneBelajar::startVoices() {
-    using namespace eng;
-    const int c = CustomVar::ID_LEARN;
-    const int p = provinceIndex;
-    const bool first = firstView;
     voiceBusy = true;
-    KovraAudio::playVoice(CultureCatalog::categoryVoice(c), false);
-    auto later = [this](float at, std::string voice, bool last) {
-        runAction(act::sequence(act::delay(at), act::call([this, voice, last] {
-                                    KovraAudio::playVoice(voice, false);
-                                    if (last) voiceBusy = false;
-                                })));
-    };
-    later(1.6f, CultureCatalog::provinceVoice(p), false);
-    later(3.85f, CultureCatalog::kDisebutVoice, false);
-    if (c == Rumah || c == Tarian) {
-        // The first view of houses and dances frees the picture tap at the
-        // connector already; later views only at the item.
-        later(4.5f, c == Rumah ? CultureCatalog::kRumahVoice : CultureCatalog::kTariVoice, first);
-        later(first ? 4.9f : 5.2f, CultureCatalog::itemVoice(c, p), true);
+    auto free = [this] { voiceBusy = false; };
+    // The first view of houses and dances frees the picture tap at the
+    // connector already; later views only at the item.
+    if (firstView) {
+        playVoiceSequence(provinceIndex, 4.9f, free, free);
     } else {
-        later(4.5f, CultureCatalog::itemVoice(c, p), true);
+        playVoiceSequence(provinceIndex, 5.2f, {}, free);
     }
 }
 

@@ -43,7 +43,6 @@ protected:
     const char* ownName() const override { return "SceneBelajarMode2"; }
 
 private:
-    void startVoices(int province);
     void showPopup(int province);
     void release();
 };
