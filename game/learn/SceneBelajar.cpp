@@ -98,21 +98,18 @@ void SceneBelajar::updateView(bool forward) {
     using learn::box;
     const int c = CustomVar::ID_LEARN;
     const int p = provinceIndex;
+    startVoices();
+    KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
+    picture_->setOpacity(0);
     if (firstView) {
-        startVoices();
         firstView = false;
-        KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
-        picture_->setOpacity(0);
         picture_->setScale(1.3f);
         map_->runAction(fadeAndGrow(1.0f));
         mapPanel_->runAction(fadeAndGrow(1.0f));
         picture_->runAction(act::sequence(act::delay(0.25f), fadeAndGrow(1.0f)));
         namePanel_->runAction(act::sequence(act::delay(0.45f), fadeAndGrow(0.66f)));
     } else {
-        startVoices();
         const float d = forward ? -SLIDE : SLIDE;
-        KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
-        picture_->setOpacity(0);
         picture_->setPosition(box(512, 330));
         picture_->runAction(act::sequence({
             act::together(act::fadeOut(0.25f), act::moveBy(0.25f, Vec2(d, 0))),
