@@ -50,8 +50,6 @@ constexpr int kRepeatReleaseTag = 16;
 
 eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
 
-std::string provinceVoice(int province) { return "sfx/propinsi" + std::to_string(province + 1); }
-
 } // namespace
 
 eng::Scene* SceneBermainTebakCepat::scene() { return sceneOf<SceneBermainTebakCepat>(); }
@@ -342,7 +340,7 @@ void SceneBermainTebakCepat::generateSoal() {
         act::delay(kQuestionDelay[c]),
         act::call([this, asked] {
             stopVoice();
-            voiceId = static_cast<int>(playEffect(provinceVoice(asked), false, false));
+            voiceId = static_cast<int>(playEffect(CultureCatalog::provinceVoice(asked), false, false));
         }),
         act::delay(1.5f),
         act::call([this] { repeatButton->setEnabled(true); }),
@@ -355,7 +353,7 @@ void SceneBermainTebakCepat::ButtonSoundCallback(eng::Node*) {
     repeatButton->setEnabled(false);
     background->stopAllActions();
     stopVoice();
-    voiceId = static_cast<int>(playEffect(provinceVoice(answer), false, false));
+    voiceId = static_cast<int>(playEffect(CultureCatalog::provinceVoice(answer), false, false));
     Action* release = runAction(act::sequence(act::delay(2.0f), act::call([this] {
                                                   if (!timeOver) repeatButton->setEnabled(true);
                                               })));
