@@ -150,12 +150,12 @@ void SceneBelajarMode2::showPopup(int p) {
         act::fadeTo(0.5f, 120),
         act::delay(4.5f),
         act::fadeOut(0.5f),
-        act::call([this] { release(); }),
+        act::call([this] { releasePopup(); }),
         act::removeSelf(true),
     }));
 }
 
-void SceneBelajarMode2::release() {
+void SceneBelajarMode2::releasePopup() {
     popupBusy = false;
     gridView->setEnabled(true);
     auto_->setEnabled(true);

@@ -44,5 +44,8 @@ protected:
 
 private:
     void showPopup(int province);
-    void release();
+    // The pop-up's release step. Not named release: that would hide the
+    // reference count's release, which the screen factory calls on a
+    // failed creation.
+    void releasePopup();
 };
