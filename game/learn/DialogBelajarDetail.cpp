@@ -152,11 +152,6 @@ void DialogBelajarDetail::updateView(bool) {
 
 void DialogBelajarDetail::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
 
-void DialogBelajarDetail::playClosing() {
-    onfreeze();
-    afterClosing();
-}
-
 void DialogBelajarDetail::afterClosing() {
     KovraScreen::afterClosing();
     KovraGUI::closeDialog(this);
