@@ -49,8 +49,7 @@ bool SceneBelajar::init() {
     picture_->setOpacity(0);
     mapPanel_ = learn::addSprite(this, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
     namePanel_ = learn::addSprite(this, "PanelKontenBawah.png", box(512, 106), 0.66f, 6);
-    map_ = learn::addSprite(this, CultureCatalog::mapPicture(0), box(314, 578));
-    map_->setScale(0);
+    map_ = learn::addSprite(this, CultureCatalog::mapPicture(0), box(314, 578), 0.0f);
 
     next_ = KovraRes::createButton("ButtonNext.png", [this](eng::Node* s) { ButtonNextCallback(s); }, 0, 0);
     next_->setPosition(box(858, 332));
