@@ -19,14 +19,9 @@ constexpr float kButtonY[6] = {480, 480, 480, 212, 212, 212};
 }
 
 void ChoiceScene::build(const Layout& layout) {
-    eng::Sprite* background = KovraRes::createSprite("BGSetting.png", false);
-    background->setPosition(learn::box(512, 384));
-    addChild(background);
+    learn::addSprite(this, "BGSetting.png", learn::box(512, 384));
 
-    title_ = KovraRes::createSprite(layout.title, false);
-    title_->setPosition(learn::box(layout.titleAt.x, layout.titleAt.y));
-    title_->setScale(layout.titleScale);
-    addChild(title_);
+    title_ = learn::addSprite(this, layout.title, learn::box(layout.titleAt.x, layout.titleAt.y), layout.titleScale);
 
     menu_ = eng::Menu::create();
     menu_->setPosition(0, 0);

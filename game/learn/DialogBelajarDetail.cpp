@@ -59,21 +59,14 @@ bool DialogBelajarDetail::init() {
     contentPanel_->setPosition(box(512, 342));
     addChild(contentPanel_, 0);
 
-    eng::Sprite* titlePanel = KovraRes::createSprite("SceneBelajar/PanelTitleBelajar.png", false);
-    titlePanel->setPosition(box(512, 722));
-    addChild(titlePanel, 0);
-    eng::Sprite* mapPanel = KovraRes::createSprite("SceneBelajar/PanelKontenPeta.png", false);
-    mapPanel->setPosition(box(511, 578));
-    addChild(mapPanel, 1);
+    learn::addSprite(this, "SceneBelajar/PanelTitleBelajar.png", box(512, 722));
+    learn::addSprite(this, "SceneBelajar/PanelKontenPeta.png", box(511, 578), 1.0f, 1);
 
     // A colour layer is placed by its lower-left corner.
     eng::ColorLayer* frame = eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255), kFrameW, kFrameH);
     frame->setPosition(box(314 - kFrameW / 2, 578 - kFrameH / 2));
     addChild(frame, 1);
-    picture_ = KovraRes::createSprite(CultureCatalog::mapPicture(0), false);
-    picture_->setPosition(box(314, 578));
-    picture_->setScale(0);
-    addChild(picture_, 1);
+    picture_ = learn::addSprite(this, CultureCatalog::mapPicture(0), box(314, 578), 0.0f, 1);
 
     menu_ = eng::Menu::create();
     menu_->setPosition(0, 0);
@@ -151,11 +144,6 @@ void DialogBelajarDetail::updateView(bool) {
 }
 
 void DialogBelajarDetail::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
-
-void DialogBelajarDetail::playClosing() {
-    onfreeze();
-    afterClosing();
-}
 
 void DialogBelajarDetail::afterClosing() {
     KovraScreen::afterClosing();

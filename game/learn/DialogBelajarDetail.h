@@ -33,7 +33,6 @@ public:
 
     bool init() override;
     void playOpening() override;
-    void playClosing() override;
     void afterClosing() override;
 
     void updateView(bool unused);

@@ -75,7 +75,8 @@ bool LearnScreen::autoOn() const { return auto_->getSelectedIndex() == 1; }
 void LearnScreen::playOpening() {
     onfreeze();
     KovraAudio::playVoice(CultureCatalog::titleVoiceName(CustomVar::ID_LEARN), false);
-    learn::runCategorySplash(this, CustomVar::ID_LEARN, [this] { afterOpening(); });
+    const eng::Vec2 at(GlobalVar::winSize.x / 2, GlobalVar::winSize.y / 2 - 70);
+    learn::runCategorySplash(this, CustomVar::ID_LEARN, at, 2.0f, [this] { afterOpening(); });
 }
 
 void LearnScreen::ButtonAutoCallback(eng::Node*) {
@@ -109,6 +110,27 @@ void LearnScreen::switchMode(const char* scene) {
     GlobalVar::layerCleanup(this);
     KovraScenes::fadeTo(scene);
     playEffect("sfx/touch", false, false);
+}
+
+void LearnScreen::playVoiceSequence(int p, float itemAt, std::function<void()> afterConnector,
+                                    std::function<void()> afterItem) {
+    using namespace eng;
+    const int c = CustomVar::ID_LEARN;
+    KovraAudio::playVoice(CultureCatalog::categoryVoice(c), false);
+    auto later = [this](float at, std::string voice, std::function<void()> then) {
+        runAction(act::sequence(act::delay(at), act::call([voice, then] {
+                                    KovraAudio::playVoice(voice, false);
+                                    if (then) then();
+                                })));
+    };
+    later(1.6f, CultureCatalog::provinceVoice(p), {});
+    later(3.85f, CultureCatalog::kDisebutVoice, {});
+    if (c == Rumah || c == Tarian) {
+        later(4.5f, c == Rumah ? CultureCatalog::kRumahVoice : CultureCatalog::kTariVoice, std::move(afterConnector));
+        later(itemAt, CultureCatalog::itemVoice(c, p), std::move(afterItem));
+    } else {
+        later(4.5f, CultureCatalog::itemVoice(c, p), std::move(afterItem));
+    }
 }
 
 void LearnScreen::ButtonBackCallback(eng::Node*) { buttonPressed(0); }

@@ -2,6 +2,8 @@
 // What the two learn modes share: the background and panels, the title,
 // the top row (mode toggle, auto toggle, Back), the category menu, the
 // opening with the category splash, and the way back to the learn choice.
+#include <functional>
+
 #include "core/KovraScreen.h"
 #include "learn/LearnShared.h"
 
@@ -50,6 +52,14 @@ protected:
     void popInTopRow();
     // The other mode, by name.
     void switchMode(const char* scene);
+    // The spoken sequence of a province of the current category, as actions
+    // of the layer (stopping them cancels the steps to come): the category
+    // voice at once, the province at 1.6 s, "sfx/disebut" at 3.85 s and the
+    // item at 4.5 s; houses and dances put "sfx/rumah" or "sfx/tari" at
+    // 4.5 s and the item at `itemAt`. `afterConnector` (houses and dances
+    // only) and `afterItem` run right after their voice starts.
+    void playVoiceSequence(int province, float itemAt, std::function<void()> afterConnector,
+                           std::function<void()> afterItem);
     virtual void autoChanged(bool on) = 0;
     // Each mode restarts itself on a category button.
     virtual const char* ownName() const = 0;

@@ -30,10 +30,11 @@ eng::Label* makeLabel(const std::string& text, float fontSize, float w, float h,
     return label;
 }
 
-void runCategorySplash(eng::Layer* layer, int category, std::function<void()> done) {
+eng::Sprite* runCategorySplash(eng::Layer* layer, int category, eng::Vec2 at, float hold,
+                               std::function<void()> done) {
     using namespace eng;
     Sprite* splash = KovraRes::createSprite(CultureCatalog::categoryButtonImage(category), false);
-    splash->setPosition(GlobalVar::winSize.x / 2, GlobalVar::winSize.y / 2 - 70);
+    splash->setPosition(at);
     splash->setCascadeOpacityEnabled(true);
     splash->setOpacity(0);
     splash->setScale(1.3f);
@@ -41,10 +42,11 @@ void runCategorySplash(eng::Layer* layer, int category, std::function<void()> do
     splash->runAction(act::sequence({
         act::delay(0.15f),
         act::together(act::backOut(act::scaleTo(0.35f, 1.0f)), act::fadeIn(0.35f)),
-        act::delay(2.0f),
+        act::delay(hold),
         act::together(act::backIn(act::scaleTo(0.25f, 1.3f)), act::fadeOut(0.25f)),
         act::call(std::move(done)),
     }));
+    return splash;
 }
 
 void CategoryMenu::build(eng::Menu* menu, int current, const std::function<void(int)>& chosen,

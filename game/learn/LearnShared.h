@@ -1,7 +1,8 @@
 #pragma once
-// Pieces the category choices and the two learn modes share: the category
-// splash that opens a learn mode, and the small category menu of the learn
-// modes (six category buttons and the button that shows or hides them).
+// Pieces the category choices, the two learn modes and the quiz share: the
+// category splash that opens a learn mode or a quiz game, and the small
+// category menu of the learn modes (six category buttons and the button
+// that shows or hides them).
 #include <array>
 #include <functional>
 #include <string>
@@ -30,10 +31,11 @@ eng::Sprite* addSprite(eng::Node* parent, const std::string& frame, eng::Vec2 at
 // centred both ways in a box of w x h, shrinking a text too long for it.
 eng::Label* makeLabel(const std::string& text, float fontSize, float w, float h, bool shrink);
 
-// The category's button picture at the window centre 70 below, growing in,
-// held 2 s and shrinking out; then `done` (2.75 s after the call). The
-// sprite stays, invisible.
-void runCategorySplash(eng::Layer* layer, int category, std::function<void()> done);
+// The category's button picture at `at` on the layer (z 1), growing in,
+// held `hold` seconds and shrinking out; then `done` (hold + 0.75 s after
+// the call). The sprite stays, invisible.
+eng::Sprite* runCategorySplash(eng::Layer* layer, int category, eng::Vec2 at, float hold,
+                               std::function<void()> done);
 
 // The learn modes' category menu: the six category buttons (scale 0.3,
 // hidden, the current category's disabled) added to `menu` in the order

@@ -49,8 +49,7 @@ bool SceneBelajar::init() {
     picture_->setOpacity(0);
     mapPanel_ = learn::addSprite(this, "SceneBelajar/PanelKontenPeta.png", box(511, 578));
     namePanel_ = learn::addSprite(this, "PanelKontenBawah.png", box(512, 106), 0.66f, 6);
-    map_ = learn::addSprite(this, CultureCatalog::mapPicture(0), box(314, 578));
-    map_->setScale(0);
+    map_ = learn::addSprite(this, CultureCatalog::mapPicture(0), box(314, 578), 0.0f);
 
     next_ = KovraRes::createButton("ButtonNext.png", [this](eng::Node* s) { ButtonNextCallback(s); }, 0, 0);
     next_->setPosition(box(858, 332));
@@ -82,27 +81,14 @@ void SceneBelajar::afterOpening() {
 }
 
 void SceneBelajar::startVoices() {
-    using namespace eng;
-    const int c = CustomVar::ID_LEARN;
-    const int p = provinceIndex;
-    const bool first = firstView;
     voiceBusy = true;
-    KovraAudio::playVoice(CultureCatalog::categoryVoice(c), false);
-    auto later = [this](float at, std::string voice, bool last) {
-        runAction(act::sequence(act::delay(at), act::call([this, voice, last] {
-                                    KovraAudio::playVoice(voice, false);
-                                    if (last) voiceBusy = false;
-                                })));
-    };
-    later(1.6f, CultureCatalog::provinceVoice(p), false);
-    later(3.85f, CultureCatalog::kDisebutVoice, false);
-    if (c == Rumah || c == Tarian) {
-        // The first view of houses and dances frees the picture tap at the
-        // connector already; later views only at the item.
-        later(4.5f, c == Rumah ? CultureCatalog::kRumahVoice : CultureCatalog::kTariVoice, first);
-        later(first ? 4.9f : 5.2f, CultureCatalog::itemVoice(c, p), true);
+    auto free = [this] { voiceBusy = false; };
+    // The first view of houses and dances frees the picture tap at the
+    // connector already; later views only at the item.
+    if (firstView) {
+        playVoiceSequence(provinceIndex, 4.9f, free, free);
     } else {
-        later(4.5f, CultureCatalog::itemVoice(c, p), true);
+        playVoiceSequence(provinceIndex, 5.2f, {}, free);
     }
 }
 
@@ -111,21 +97,18 @@ void SceneBelajar::updateView(bool forward) {
     using learn::box;
     const int c = CustomVar::ID_LEARN;
     const int p = provinceIndex;
+    startVoices();
+    KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
+    picture_->setOpacity(0);
     if (firstView) {
-        startVoices();
         firstView = false;
-        KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
-        picture_->setOpacity(0);
         picture_->setScale(1.3f);
         map_->runAction(fadeAndGrow(1.0f));
         mapPanel_->runAction(fadeAndGrow(1.0f));
         picture_->runAction(act::sequence(act::delay(0.25f), fadeAndGrow(1.0f)));
         namePanel_->runAction(act::sequence(act::delay(0.45f), fadeAndGrow(0.66f)));
     } else {
-        startVoices();
         const float d = forward ? -SLIDE : SLIDE;
-        KovraRes::initSprite(picture_, CultureCatalog::itemPicture(c, p), false);
-        picture_->setOpacity(0);
         picture_->setPosition(box(512, 330));
         picture_->runAction(act::sequence({
             act::together(act::fadeOut(0.25f), act::moveBy(0.25f, Vec2(d, 0))),

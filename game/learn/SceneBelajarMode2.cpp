@@ -110,28 +110,9 @@ void SceneBelajarMode2::objEvent(eng::Node* sender) {
     if (!autoOn()) auto_->setEnabled(false);
     mode_->setEnabled(false);
 
-    startVoices(p);
+    // The busy state ends with the pop-up, not with a voice.
+    playVoiceSequence(p, CustomVar::ID_LEARN == Rumah ? 5.2f : 5.0f, {}, {});
     showPopup(p);
-}
-
-void SceneBelajarMode2::startVoices(int p) {
-    using namespace eng;
-    const int c = CustomVar::ID_LEARN;
-    KovraAudio::playVoice(CultureCatalog::categoryVoice(c), false);
-    auto later = [this](float at, std::string voice) {
-        runAction(act::sequence(act::delay(at), act::call([voice] { KovraAudio::playVoice(voice, false); })));
-    };
-    later(1.6f, CultureCatalog::provinceVoice(p));
-    later(3.85f, CultureCatalog::kDisebutVoice);
-    if (c == Rumah) {
-        later(4.5f, CultureCatalog::kRumahVoice);
-        later(5.2f, CultureCatalog::itemVoice(c, p));
-    } else if (c == Tarian) {
-        later(4.5f, CultureCatalog::kTariVoice);
-        later(5.0f, CultureCatalog::itemVoice(c, p));
-    } else {
-        later(4.5f, CultureCatalog::itemVoice(c, p));
-    }
 }
 
 void SceneBelajarMode2::showPopup(int p) {
@@ -169,12 +150,12 @@ void SceneBelajarMode2::showPopup(int p) {
         act::fadeTo(0.5f, 120),
         act::delay(4.5f),
         act::fadeOut(0.5f),
-        act::call([this] { release(); }),
+        act::call([this] { releasePopup(); }),
         act::removeSelf(true),
     }));
 }
 
-void SceneBelajarMode2::release() {
+void SceneBelajarMode2::releasePopup() {
     popupBusy = false;
     gridView->setEnabled(true);
     auto_->setEnabled(true);

@@ -43,7 +43,9 @@ protected:
     const char* ownName() const override { return "SceneBelajarMode2"; }
 
 private:
-    void startVoices(int province);
     void showPopup(int province);
-    void release();
+    // The pop-up's release step. Not named release: that would hide the
+    // reference count's release, which the screen factory calls on a
+    // failed creation.
+    void releasePopup();
 };

@@ -91,12 +91,7 @@ void DialogMiniResult::playEntrance(eng::Node* panel, int praise, eng::Node* boy
             act::delay(wait), act::together(act::fadeIn(0.25f), act::backOut(act::moveBy(0.25f, Vec2(0, 200))))));
 }
 
-void DialogMiniResult::playClosing() {
-    frozen = true;
-    afterClosing();
-}
-
 void DialogMiniResult::afterClosing() {
-    stopAllActions();
+    KovraScreen::afterClosing();
     KovraGUI::closeDialog(this);
 }

@@ -29,7 +29,6 @@ public:
     void onKeyReleased(int) override {}
 
     void playOpening() override;
-    void playClosing() override;
     void afterClosing() override;
 
     // Shared with the results dialog. The two characters looping

@@ -21,6 +21,7 @@
 #include "eng/sprite.h"
 #include "eng/touch.h"
 #include "learn/CultureCatalog.h"
+#include "learn/LearnShared.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ const char* const kNameLabel = "LABEL";
 constexpr int kRepeatReleaseTag = 16;
 
 eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
-
-std::string provinceVoice(int province) { return "sfx/propinsi" + std::to_string(province + 1); }
 
 } // namespace
 
@@ -163,7 +162,6 @@ void SceneBermainTebakCepat::buildLayout() {
 // Opening, countdown, time over
 
 void SceneBermainTebakCepat::playOpening() {
-    using namespace eng;
     KovraAudio::stopBackgroundMusic();
     KovraAudio::playGameTheme(1, 2);
     score = 0;
@@ -174,19 +172,7 @@ void SceneBermainTebakCepat::playOpening() {
     playEffect(kPlayTitleVoices[c], false, false);
 
     // The category's picture pops up and away; the game starts 2.25 s in.
-    categorySplash = KovraRes::createSprite(CultureCatalog::categoryButtonImage(c), false);
-    categorySplash->setPosition(GlobalVar::winSize * 0.5f);
-    categorySplash->setCascadeOpacityEnabled(true);
-    categorySplash->setOpacity(0);
-    categorySplash->setScale(1.3f);
-    addChild(categorySplash, 1);
-    categorySplash->runAction(act::sequence({
-        act::delay(0.15f),
-        act::together(act::backOut(act::scaleTo(0.35f, 1.0f)), act::fadeIn(0.35f)),
-        act::delay(1.5f),
-        act::together(act::backIn(act::scaleTo(0.25f, 1.3f)), act::fadeOut(0.25f)),
-        act::call([this] { gameStart(); }),
-    }));
+    categorySplash = learn::runCategorySplash(this, c, GlobalVar::winSize * 0.5f, 1.5f, [this] { gameStart(); });
 }
 
 void SceneBermainTebakCepat::gameStart() {
@@ -354,7 +340,7 @@ void SceneBermainTebakCepat::generateSoal() {
         act::delay(kQuestionDelay[c]),
         act::call([this, asked] {
             stopVoice();
-            voiceId = static_cast<int>(playEffect(provinceVoice(asked), false, false));
+            voiceId = static_cast<int>(playEffect(CultureCatalog::provinceVoice(asked), false, false));
         }),
         act::delay(1.5f),
         act::call([this] { repeatButton->setEnabled(true); }),
@@ -367,7 +353,7 @@ void SceneBermainTebakCepat::ButtonSoundCallback(eng::Node*) {
     repeatButton->setEnabled(false);
     background->stopAllActions();
     stopVoice();
-    voiceId = static_cast<int>(playEffect(provinceVoice(answer), false, false));
+    voiceId = static_cast<int>(playEffect(CultureCatalog::provinceVoice(answer), false, false));
     Action* release = runAction(act::sequence(act::delay(2.0f), act::call([this] {
                                                   if (!timeOver) repeatButton->setEnabled(true);
                                               })));

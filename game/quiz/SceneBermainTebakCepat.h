@@ -17,6 +17,7 @@
 
 #include "core/KovraScreen.h"
 #include "eng/geometry.h"
+#include "learn/CultureCatalog.h"
 
 namespace eng {
 class Label;
@@ -37,8 +38,8 @@ struct QuizSlot {
 class SceneBermainTebakCepat : public KovraScreen {
 public:
     static constexpr int GAME_SECONDS = 60;
-    static constexpr int PROVINCES = 33;
-    static constexpr int SKIPPED_PROVINCE = 23;   // never shown in the quiz
+    static constexpr int PROVINCES = CultureCatalog::kProvinceCount;
+    static constexpr int SKIPPED_PROVINCE = CultureCatalog::kSkippedProvince;   // never shown in the quiz
     static constexpr float ANSWER_PAUSE = 1.5f;   // input locked after an answer
     static constexpr float TIME_OVER_PAUSE = 1.5f;
     static constexpr const char* FONT = "fonts/RifficFree-Bold.ttf";
