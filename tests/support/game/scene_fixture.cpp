@@ -2,22 +2,18 @@
 
 #include <cstdio>
 
-#include "ads/KovraAds.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
-#include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/director.h"
 #include "eng/files.h"
-#include "eng/frame_cache.h"
 #include "eng/journal.h"
 #include "eng/layer.h"
 #include "eng/scene.h"
 #include "eng/settings.h"
-#include "eng/texture_cache.h"
 #include "eng/view.h"
 #include "game/core_fixture.h"
 
@@ -31,17 +27,9 @@ void SceneFixture::prepare(eng::Size screen) {
     eng::Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
     eng::Files::setWritablePath(dataDir());
     eng::Settings::open();
-    eng::AudioEngine::reset();
-    eng::FrameCache::clear();
-    eng::TextureCache::clear();
-    resetCoreState();
-    KovraRes::unloadAllSkeletonData();
-    KovraGUI::resetState();
-    KovraGUI::FAILED_VIDEO_STATE = 0;
+    resetProcessState();
+    // Screen tests open the mini result as for a right answer unless they say otherwise.
     KovraGUI::RESULT_MINI_WRONG = false;
-    KovraAds::_isFirstAd = true;
-    KovraAds::_allowBanner = true;
-    KovraAds::_crossInterstitialCounter = 0;
 
     // The screen as the delegate sets it up.
     eng::View* view = h().director().getView();
@@ -52,10 +40,7 @@ void SceneFixture::prepare(eng::Size screen) {
     GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
 
     KovraUserData::init();
-    CustomVar::txtRegion.clear();
     CustomVar::initData();
-    CustomVar::ID_LEARN = 0;
-    CustomVar::ID_VIEW = 0;
 
     // What the splash leaves behind: the unpacked tree, its packs and skeletons.
     KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
