@@ -139,16 +139,6 @@ protected:
         return nullptr;
     }
 
-    // Design-space centre of a node.
-    static eng::Vec2 centreOf(const eng::Node* n) {
-        const eng::Rect box = Harness::worldBox(n);
-        return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-    }
-    void tapOn(const eng::Node* n) {
-        const eng::Vec2 c = centreOf(n);
-        h().tap(c.x, c.y);
-    }
-
     // The content-missing lines, less the Java side's absence: these views
     // ask it whether the device is a tablet, and most cases run without one.
     std::vector<std::string> missingPictures() const {

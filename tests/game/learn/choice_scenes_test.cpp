@@ -55,8 +55,8 @@ TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
         CustomVar::ID_LEARN = 5;
         open(c);
         h().seconds(c.opening - 0.2);
-        press(h(), itemWith(h(), "ButtonSenjataDaerah.png"));
-        press(h(), itemWith(h(), "ButtonHome.png"));
+        tapNode(itemWith(h(), "ButtonSenjataDaerah.png"));
+        tapNode(itemWith(h(), "ButtonHome.png"));
         h().back();
         h().frames(2);
         EXPECT_EQ(CustomVar::ID_LEARN, 5);
@@ -72,7 +72,7 @@ TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
         prepare();
         open(c);
         h().seconds(c.opening + 0.1);
-        press(h(), itemWith(h(), "ButtonSenjataDaerah.png"));
+        tapNode(itemWith(h(), "ButtonSenjataDaerah.png"));
         h().frames(1);
         EXPECT_EQ(CustomVar::ID_LEARN, 3);
         EXPECT_TRUE(playedTouch());
@@ -92,7 +92,7 @@ TEST_F(ChoiceScenes, PlayChoiceChangesNoMusic) {
     open(kChoices[1]);
     h().seconds(kChoices[1].opening + 0.1);
     const size_t before = h().count("music");
-    press(h(), itemWith(h(), "ButtonRumahAdat.png"));
+    tapNode(itemWith(h(), "ButtonRumahAdat.png"));
     h().seconds(0.5);
     EXPECT_EQ(CustomVar::ID_LEARN, 1);
     EXPECT_EQ(h().count("music"), before);
@@ -111,7 +111,7 @@ TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
             if (key) {
                 h().back();
             } else {
-                press(h(), itemWith(h(), "ButtonHome.png"));
+                tapNode(itemWith(h(), "ButtonHome.png"));
             }
             h().frames(1);
             EXPECT_TRUE(playedTouch());

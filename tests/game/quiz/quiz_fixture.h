@@ -54,10 +54,7 @@ protected:
     int wrongSlot() const { return (rightSlot() + 1) % 3; }
 
     // A tap at the centre of slot n's panel, in design units.
-    void tapSlot(int n) {
-        const eng::Rect r = kvtest::Harness::worldBox(quiz()->slots[n].panel);
-        h().tap(r.midX(), r.midY());
-    }
+    void tapSlot(int n) { tapNode(quiz()->slots[n].panel); }
 
     // Times of every start of a sound since the journal was cleared.
     std::vector<double> timesOf(const std::string& sound) const {

@@ -31,12 +31,6 @@ protected:
     // The open dialog layer, when it is of class D.
     template <class D> D* dialog() const { return dynamic_cast<D*>(KovraGUI::_currDialog); }
 
-    // A tap at the middle of a node's box on screen.
-    void tapNode(const eng::Node* n) {
-        const eng::Rect b = Harness::worldBox(n);
-        h().tap(b.midX(), b.midY());
-    }
-
     // Java calls of one method, in `records` (the whole journal by default).
     static std::vector<eng::Record> javaCalls(const std::vector<eng::Record>& records, const std::string& method) {
         std::vector<eng::Record> out;

@@ -25,12 +25,6 @@ protected:
         SceneFixture::SetUp();
     }
 
-    // A tap on the middle of a node's box.
-    void tapNode(eng::Node* n) {
-        const eng::Rect box = Harness::worldBox(n);
-        h().tap(box.midX(), box.midY());
-    }
-
     // When the screen left for the main menu: the start of its 0.25 s fade;
     // -1 when it did not.
     double menuLeaveTime() const {

@@ -74,6 +74,11 @@ std::string SceneFixture::layerClass() const {
     return l ? l->className() : "";
 }
 
+void SceneFixture::tapNode(const eng::Node* n) const {
+    const eng::Rect box = Harness::worldBox(n);
+    h().tap(box.midX(), box.midY());
+}
+
 std::vector<std::pair<std::string, double>> SceneFixture::sounds() const {
     std::vector<std::pair<std::string, double>> out;
     for (const eng::Record& r : h().journal("effect")) {

@@ -19,6 +19,7 @@
 
 namespace eng {
 class Layer;
+class Node;
 class Scene;
 }
 
@@ -40,6 +41,8 @@ protected:
     // The running scene's tag-1 layer (null during a transition).
     eng::Layer* layer() const;
     std::string layerClass() const;
+    // A tap at the middle of a node's box, as the child would make it.
+    void tapNode(const eng::Node* n) const;
 
     // (sound name relative to the resources path without ".ogg", game time)
     // of every effect and voice started since the journal was cleared.
