@@ -148,12 +148,6 @@ protected:
         return out;
     }
 
-    size_t logged(const std::string& text) const {
-        size_t n = 0;
-        for (const std::string& line : h().logLines()) n += line.find(text) != std::string::npos;
-        return n;
-    }
-
     HttpServer server_;
     App app_;
 };

@@ -42,10 +42,6 @@ protected:
         const auto names = soundNames();
         return std::find(names.begin(), names.end(), "sfx/touch") != names.end();
     }
-    bool logged(const std::string& text) const {
-        const auto lines = h().logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
-    }
 };
 
 TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
