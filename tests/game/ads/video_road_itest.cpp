@@ -23,8 +23,6 @@
 namespace {
 
 namespace side = eng::jni::side;
-using kvtest::Harness;
-using kvtest::javaCallsOf;
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -73,7 +71,7 @@ TEST_F(VideoRoad, AWatchedVideoPaysAPointAtTheNextFrameAndTheMenuShowsTheSuccess
     startMenu();
     EXPECT_EQ(menu_->xpLabel->getText(), "4");
     askForTheVideo();
-    ASSERT_EQ(javaCallsOf("showRewardedVideo").size(), 1u);
+    ASSERT_EQ(javaCalls("showRewardedVideo").size(), 1u);
     ASSERT_TRUE(side::awaitReports());
     EXPECT_EQ(KovraDB::getUserXP(), 4) << "the report waits for the main thread";
     const double asked = h().time();
@@ -121,7 +119,7 @@ TEST_F(VideoRoad, NoInternetNoVideoOrACancelShowTheFailureWithItsText) {
         const int xp = KovraDB::getUserXP();
         startMenu();
         askForTheVideo();
-        EXPECT_EQ(javaCallsOf("showRewardedVideo").size(), c.videosStarted);
+        EXPECT_EQ(javaCalls("showRewardedVideo").size(), c.videosStarted);
         h().seconds(0.2);
 
         auto* failed = kvtest::openDialog<DialogVideoGagal>();
@@ -148,7 +146,7 @@ TEST_F(VideoRoad, ADoubleYesStartsOneVideoAndPaysOnePoint) {
     h().frames(1);
     tapNode(menu_->xpPanel);   // the offer is closing: the menu is still locked
     h().seconds(0.5);
-    EXPECT_EQ(javaCallsOf("showRewardedVideo").size(), 1u);
+    EXPECT_EQ(javaCalls("showRewardedVideo").size(), 1u);
     EXPECT_EQ(KovraDB::getUserXP(), 5);
     std::vector<std::string> opened;
     for (const std::string& e : kvtest::dialogEvents())

@@ -56,14 +56,6 @@ protected:
     // A tap at the centre of slot n's panel, in design units.
     void tapSlot(int n) { tapNode(quiz()->slots[n].panel); }
 
-    // Times of every start of a sound since the journal was cleared.
-    std::vector<double> timesOf(const std::string& sound) const {
-        std::vector<double> out;
-        for (const auto& [name, t] : sounds())
-            if (name == sound) out.push_back(t);
-        return out;
-    }
-    size_t countOf(const std::string& sound) const { return timesOf(sound).size(); }
     // Sounds started since `from` (game seconds).
     std::vector<std::string> soundsSince(double from) const {
         std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #include "game/scene_fixture.h"
 
 #include <cstdio>
+#include <variant>
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
@@ -95,6 +96,26 @@ std::vector<std::string> SceneFixture::soundNames() const {
     std::vector<std::string> out;
     for (const auto& s : sounds()) out.push_back(s.first);
     return out;
+}
+
+std::vector<double> SceneFixture::timesOf(const std::string& sound) const {
+    std::vector<double> out;
+    for (const auto& [name, t] : sounds())
+        if (name == sound) out.push_back(t);
+    return out;
+}
+
+std::vector<eng::Record> SceneFixture::javaCalls(const std::vector<eng::Record>& records, const std::string& method) {
+    std::vector<eng::Record> out;
+    for (const eng::Record& r : records)
+        if (r.ev == "java" && r.str("method") == method) out.push_back(r);
+    return out;
+}
+
+std::vector<std::string> SceneFixture::javaArgs(const eng::Record& r) {
+    const eng::JValue* v = r.get("args");
+    const auto* list = v ? std::get_if<std::vector<std::string>>(v) : nullptr;
+    return list ? *list : std::vector<std::string>{};
 }
 
 std::vector<std::string> SceneFixture::missingContentLines() const {

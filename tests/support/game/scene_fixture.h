@@ -48,6 +48,14 @@ protected:
     // of every effect and voice started since the journal was cleared.
     std::vector<std::pair<std::string, double>> sounds() const;
     std::vector<std::string> soundNames() const;
+    // Game times at which `sound` started, and how often it did.
+    std::vector<double> timesOf(const std::string& sound) const;
+    size_t countOf(const std::string& sound) const { return timesOf(sound).size(); }
+    // Java calls of one method in `records` (the whole journal by default),
+    // and the arguments of one such call as text.
+    static std::vector<eng::Record> javaCalls(const std::vector<eng::Record>& records, const std::string& method);
+    std::vector<eng::Record> javaCalls(const std::string& method) const { return javaCalls(h().journal(), method); }
+    static std::vector<std::string> javaArgs(const eng::Record& r);
     // Log lines that tell of missing content ("HILANG", "SALAH", a missing
     // font, frame, pack or skeleton) or of a screen that is not built yet.
     std::vector<std::string> missingContentLines() const;
