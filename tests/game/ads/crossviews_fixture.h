@@ -64,13 +64,7 @@ protected:
     // A fresh start on another window and policy; the server stays.
     void window(eng::Size screen, eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight) {
         stopCrossAdsClient();
-        prepare(screen);
-        if (policy != eng::ResolutionPolicy::FixedHeight) {
-            h().director().getView()->setDesignResolutionSize(1366, 768, policy);
-            const eng::Size win = h().winSize();
-            GlobalVar::winSize = eng::Vec2(win.width, win.height);
-            GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
-        }
+        prepare(screen, policy);
         eng::Config::set(KovraCrossAds::SERVER_SETTING, server_.url(""));
     }
 

@@ -31,8 +31,10 @@ protected:
     void TearDown() override;
 
     // Sets everything up again for a window of `screen` pixels (SetUp uses
-    // 1024 x 768); a screen already running is dropped.
-    void prepare(eng::Size screen = {1024, 768});
+    // 1024 x 768) under `policy` (by default the delegate's: fixed height,
+    // or show-all on a window wider than the design); a screen already
+    // running is dropped.
+    void prepare(eng::Size screen = {1024, 768}, eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight);
     // Runs `scene` as the first scene (no transition) and clears the journal.
     void start(eng::Scene* scene);
 
