@@ -110,7 +110,7 @@ protected:
             int right = 0;
             for (int n = 0; n < 3; ++n)
                 if (q->slots[n].panel->getTag() == q->answer) right = n;
-            press(h(), q->slots[++answers % 3 == 0 ? (right + 1) % 3 : right].panel);
+            tapNode(q->slots[++answers % 3 == 0 ? (right + 1) % 3 : right].panel);
             ++answers_;
         }
         ASSERT_NE(h().findByClass<DialogResultBintang>(), nullptr) << "no results at " << h().time();
@@ -121,17 +121,17 @@ protected:
         if (h().scene()) enter(h(), ScenePilihBelajar::scene());
         else start(ScenePilihBelajar::scene());
         run(2.3);
-        press(h(), itemWith(h(), CultureCatalog::categoryButtonImage(category)));
+        tapNode(itemWith(h(), CultureCatalog::categoryButtonImage(category)));
         run(0.5);
         ASSERT_EQ(layerClass(), "SceneBelajar");
         run(2.8);
-        press(h(), toggleWith(h(), "SceneBelajar/ButtonAuto2.png"));
+        tapNode(toggleWith(h(), "SceneBelajar/ButtonAuto2.png"));
         run(kLearnSeconds);
-        press(h(), toggleWith(h(), "SceneBelajar/ButtonMode1.png"));
+        tapNode(toggleWith(h(), "SceneBelajar/ButtonMode1.png"));
         run(0.5);
         ASSERT_EQ(layerClass(), "SceneBelajarMode2");
         run(3.5);
-        press(h(), toggleWith(h(), "SceneBelajar/ButtonAuto2.png"));
+        tapNode(toggleWith(h(), "SceneBelajar/ButtonAuto2.png"));
         run(kLearnSeconds);
         h().back();
         run(0.5);
@@ -144,7 +144,7 @@ protected:
         run(0.5);
         ASSERT_EQ(layerClass(), "SceneBermainTebakCepat");
         playQuiz();
-        press(h(), itemWith(h(), "ButtonHome.png"));
+        tapNode(itemWith(h(), "ButtonHome.png"));
         run(1.5);
         ASSERT_EQ(layerClass(), "ScenePilihBermain");
     }

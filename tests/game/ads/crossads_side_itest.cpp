@@ -182,7 +182,7 @@ TEST_F(CrossAdsSide, EachIconOpensItsOwnClickAddress) {
     for (int i : {2, 0, 3, 1}) {
         SCOPED_TRACE(i);
         const size_t before = h().count("browser");
-        tapOn(s.icons[i]);
+        tapNode(s.icons[i]);
         ASSERT_EQ(h().count("browser"), before + 1);
         EXPECT_EQ(h().last("browser").str("url"), clickUrl(idOf(i)));
         EXPECT_EQ(soundNames().back(), "sfx/touch");
@@ -205,7 +205,7 @@ TEST_F(CrossAdsSide, ThreeOfFourShowsTheMoreGamesButtonOnly) {
     EXPECT_TRUE(impressions(0).empty());
 
     // Still leads to the page of the maker's apps, with the main theme.
-    tapOn(s.more);
+    tapNode(s.more);
     EXPECT_EQ(soundNames(), std::vector<std::string>{"sfx/touch"});
     h().seconds(0.5);
     EXPECT_EQ(layerClass(), "SceneMore");

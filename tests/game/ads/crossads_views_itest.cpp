@@ -95,8 +95,8 @@ TEST_F(CrossAdsViews, EachWayOutPopsOnceAndCallsBackOnce) {
         bool opens;
     };
     const std::vector<Case> cases = {
-        {"close", [this](Ad* ad) { tapOn(ad->_closeButton); }, false},
-        {"install", [this](Ad* ad) { tapOn(ad->_installButton); }, true},
+        {"close", [this](Ad* ad) { tapNode(ad->_closeButton); }, false},
+        {"install", [this](Ad* ad) { tapNode(ad->_installButton); }, true},
         {"back", [this](Ad*) { h().keyPress(eng::key::Back); }, false},
     };
     for (const Case& c : cases) {
@@ -114,8 +114,8 @@ TEST_F(CrossAdsViews, EachWayOutPopsOnceAndCallsBackOnce) {
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(given, ad);   // still the running scene as the callback runs
         // Everything else pressed before the pop takes effect does nothing.
-        tapOn(ad->_closeButton);
-        tapOn(ad->_installButton);
+        tapNode(ad->_closeButton);
+        tapNode(ad->_installButton);
         h().keyPress(eng::key::Back);
         h().keyRelease(eng::key::Back);
         h().seconds(0.2);
@@ -188,7 +188,7 @@ TEST_F(CrossAdsViews, EnglishUsesOnlyTheEnglishUnitAndInstallPicture) {
     auto* installImage = dynamic_cast<eng::Sprite*>(ad->_installButton->getNormalImage());
     ASSERT_NE(installImage, nullptr);
     EXPECT_NE(installImage->getFile().find("ExitDialog/EN_ButtonInstall.png"), std::string::npos);
-    tapOn(ad->_installButton);
+    tapNode(ad->_installButton);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(h().last("browser").str("url"), clickUrl(idOf(1)));
     EXPECT_EQ(impressions(1), std::vector<std::string>{impression(idOf(1))});
@@ -258,7 +258,7 @@ TEST_F(ExitAdsOverlay, LocalCallbackFormHidesOnCloseAndCallsBackOnceAfterwards) 
     ASSERT_NE(overlay(), nullptr);
     EXPECT_EQ(overlay()->getLocalZOrder(), 99);
     h().seconds(0.6);
-    tapOn(overlay()->getChildByName(Exit::MENU_NAME)->getChildByName(Exit::CLOSE_NAME));
+    tapNode(overlay()->getChildByName(Exit::MENU_NAME)->getChildByName(Exit::CLOSE_NAME));
     EXPECT_EQ(overlay(), nullptr);
     EXPECT_EQ(closed, 0);
     h().seconds(0.4);

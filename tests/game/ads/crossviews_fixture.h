@@ -64,13 +64,7 @@ protected:
     // A fresh start on another window and policy; the server stays.
     void window(eng::Size screen, eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight) {
         stopCrossAdsClient();
-        prepare(screen);
-        if (policy != eng::ResolutionPolicy::FixedHeight) {
-            h().director().getView()->setDesignResolutionSize(1366, 768, policy);
-            const eng::Size win = h().winSize();
-            GlobalVar::winSize = eng::Vec2(win.width, win.height);
-            GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
-        }
+        prepare(screen, policy);
         eng::Config::set(KovraCrossAds::SERVER_SETTING, server_.url(""));
     }
 
@@ -139,16 +133,6 @@ protected:
         return nullptr;
     }
 
-    // Design-space centre of a node.
-    static eng::Vec2 centreOf(const eng::Node* n) {
-        const eng::Rect box = Harness::worldBox(n);
-        return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-    }
-    void tapOn(const eng::Node* n) {
-        const eng::Vec2 c = centreOf(n);
-        h().tap(c.x, c.y);
-    }
-
     // The content-missing lines, less the Java side's absence: these views
     // ask it whether the device is a tablet, and most cases run without one.
     std::vector<std::string> missingPictures() const {
@@ -156,12 +140,6 @@ protected:
         for (const std::string& line : missingContentLines())
             if (line.find("JNI:") == std::string::npos) out.push_back(line);
         return out;
-    }
-
-    size_t logged(const std::string& text) const {
-        size_t n = 0;
-        for (const std::string& line : h().logLines()) n += line.find(text) != std::string::npos;
-        return n;
     }
 
     HttpServer server_;

@@ -23,8 +23,6 @@
 namespace {
 
 namespace side = eng::jni::side;
-using kvtest::Harness;
-using kvtest::javaCallsOf;
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -46,19 +44,14 @@ protected:
         ASSERT_FALSE(menu_->frozen);
     }
 
-    void tapCentre(const eng::Node* n) {
-        const eng::Rect r = Harness::worldBox(n);
-        h().tap(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
-    }
-
     // Star panel, then Yes once the offer's opening is over.
     void askForTheVideo(int yesTaps = 1) {
-        tapCentre(menu_->xpPanel);
+        tapNode(menu_->xpPanel);
         auto* offer = kvtest::openDialog<DialogKonfirmasiLihatVideo>();
         ASSERT_NE(offer, nullptr) << "the star panel opens the offer";
         h().seconds(0.5);
         eng::Journal::instance().clear();
-        for (int i = 0; i < yesTaps; ++i) tapCentre(offer->yesButton);
+        for (int i = 0; i < yesTaps; ++i) tapNode(offer->yesButton);
     }
 
     // Game time of the first "open" record of a dialog class; -1 when none.
@@ -78,7 +71,7 @@ TEST_F(VideoRoad, AWatchedVideoPaysAPointAtTheNextFrameAndTheMenuShowsTheSuccess
     startMenu();
     EXPECT_EQ(menu_->xpLabel->getText(), "4");
     askForTheVideo();
-    ASSERT_EQ(javaCallsOf("showRewardedVideo").size(), 1u);
+    ASSERT_EQ(javaCalls("showRewardedVideo").size(), 1u);
     ASSERT_TRUE(side::awaitReports());
     EXPECT_EQ(KovraDB::getUserXP(), 4) << "the report waits for the main thread";
     const double asked = h().time();
@@ -126,7 +119,7 @@ TEST_F(VideoRoad, NoInternetNoVideoOrACancelShowTheFailureWithItsText) {
         const int xp = KovraDB::getUserXP();
         startMenu();
         askForTheVideo();
-        EXPECT_EQ(javaCallsOf("showRewardedVideo").size(), c.videosStarted);
+        EXPECT_EQ(javaCalls("showRewardedVideo").size(), c.videosStarted);
         h().seconds(0.2);
 
         auto* failed = kvtest::openDialog<DialogVideoGagal>();
@@ -138,7 +131,7 @@ TEST_F(VideoRoad, NoInternetNoVideoOrACancelShowTheFailureWithItsText) {
         EXPECT_EQ(menu_->xpLabel->getText(), std::to_string(xp));
 
         h().seconds(0.75);
-        tapCentre(failed->okButton);
+        tapNode(failed->okButton);
         h().seconds(0.15);
         EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
         EXPECT_EQ(KovraGUI::FAILED_VIDEO_STATE, 0);
@@ -151,9 +144,9 @@ TEST_F(VideoRoad, ADoubleYesStartsOneVideoAndPaysOnePoint) {
     startMenu();
     askForTheVideo(2);
     h().frames(1);
-    tapCentre(menu_->xpPanel);   // the offer is closing: the menu is still locked
+    tapNode(menu_->xpPanel);   // the offer is closing: the menu is still locked
     h().seconds(0.5);
-    EXPECT_EQ(javaCallsOf("showRewardedVideo").size(), 1u);
+    EXPECT_EQ(javaCalls("showRewardedVideo").size(), 1u);
     EXPECT_EQ(KovraDB::getUserXP(), 5);
     std::vector<std::string> opened;
     for (const std::string& e : kvtest::dialogEvents())

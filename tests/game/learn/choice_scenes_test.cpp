@@ -42,10 +42,6 @@ protected:
         const auto names = soundNames();
         return std::find(names.begin(), names.end(), "sfx/touch") != names.end();
     }
-    bool logged(const std::string& text) const {
-        const auto lines = h().logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
-    }
 };
 
 TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
@@ -55,8 +51,8 @@ TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
         CustomVar::ID_LEARN = 5;
         open(c);
         h().seconds(c.opening - 0.2);
-        press(h(), itemWith(h(), "ButtonSenjataDaerah.png"));
-        press(h(), itemWith(h(), "ButtonHome.png"));
+        tapNode(itemWith(h(), "ButtonSenjataDaerah.png"));
+        tapNode(itemWith(h(), "ButtonHome.png"));
         h().back();
         h().frames(2);
         EXPECT_EQ(CustomVar::ID_LEARN, 5);
@@ -72,7 +68,7 @@ TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
         prepare();
         open(c);
         h().seconds(c.opening + 0.1);
-        press(h(), itemWith(h(), "ButtonSenjataDaerah.png"));
+        tapNode(itemWith(h(), "ButtonSenjataDaerah.png"));
         h().frames(1);
         EXPECT_EQ(CustomVar::ID_LEARN, 3);
         EXPECT_TRUE(playedTouch());
@@ -92,7 +88,7 @@ TEST_F(ChoiceScenes, PlayChoiceChangesNoMusic) {
     open(kChoices[1]);
     h().seconds(kChoices[1].opening + 0.1);
     const size_t before = h().count("music");
-    press(h(), itemWith(h(), "ButtonRumahAdat.png"));
+    tapNode(itemWith(h(), "ButtonRumahAdat.png"));
     h().seconds(0.5);
     EXPECT_EQ(CustomVar::ID_LEARN, 1);
     EXPECT_EQ(h().count("music"), before);
@@ -111,7 +107,7 @@ TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
             if (key) {
                 h().back();
             } else {
-                press(h(), itemWith(h(), "ButtonHome.png"));
+                tapNode(itemWith(h(), "ButtonHome.png"));
             }
             h().frames(1);
             EXPECT_TRUE(playedTouch());

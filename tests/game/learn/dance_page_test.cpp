@@ -147,9 +147,9 @@ TEST_F(DancePage, ClaimsEveryTouchFromTheStart) {
     openOn(0);
     auto* scene = dynamic_cast<SceneBelajar*>(layer());
     const int before = scene->provinceIndex;
-    press(h(), itemWith(h(), "ButtonNext.png"));
+    tapNode(itemWith(h(), "ButtonNext.png"));
     h().seconds(0.6);
-    press(h(), itemWith(h(), "ButtonNext.png"));
+    tapNode(itemWith(h(), "ButtonNext.png"));
     EXPECT_EQ(scene->provinceIndex, before);
 }
 

@@ -40,7 +40,7 @@ TEST_F(LearnContent, ScriptedRunThroughBothModesOfEveryCategoryMissesNothing) {
         prepare();
         start(ScenePilihBelajar::scene());
         h().seconds(2.3);
-        press(h(), itemWith(h(), CultureCatalog::categoryButtonImage(c)));
+        tapNode(itemWith(h(), CultureCatalog::categoryButtonImage(c)));
         h().seconds(0.5);
         ASSERT_EQ(layerClass(), "SceneBelajar");
         ASSERT_EQ(CustomVar::ID_LEARN, c);
@@ -52,7 +52,7 @@ TEST_F(LearnContent, ScriptedRunThroughBothModesOfEveryCategoryMissesNothing) {
             seen.insert(one->provinceIndex);
             h().seconds(5.4);   // the whole voice sequence
             if (c == Tarian) {
-                press(h(), h().find([&](eng::Node* n) {
+                tapNode(h().find([&](eng::Node* n) {
                     return n->getParent() == one && frameOf(n) == CultureCatalog::itemPicture(c, one->provinceIndex);
                 }));
                 h().seconds(0.6);
@@ -60,16 +60,16 @@ TEST_F(LearnContent, ScriptedRunThroughBothModesOfEveryCategoryMissesNothing) {
                 h().back();
                 h().seconds(2.3);   // the wobble ends
             }
-            press(h(), itemWith(h(), "ButtonNext.png"));
+            tapNode(itemWith(h(), "ButtonNext.png"));
             h().seconds(1.1);
         }
         EXPECT_EQ(seen.size(), c == Makanan ? 32u : 33u);
 
-        press(h(), toggleWith(h(), "SceneBelajar/ButtonMode1.png"));
+        tapNode(toggleWith(h(), "SceneBelajar/ButtonMode1.png"));
         h().seconds(0.5);
         ASSERT_EQ(layerClass(), "SceneBelajarMode2");
         h().seconds(3.5);
-        press(h(), toggleWith(h(), "SceneBelajar/ButtonAuto2.png"));
+        tapNode(toggleWith(h(), "SceneBelajar/ButtonAuto2.png"));
         const auto* two = dynamic_cast<SceneBelajarMode2*>(layer());
         h().frames(550 * static_cast<int>(two->gridButtons.size()));
         h().back();

@@ -100,7 +100,7 @@ TEST_F(LearnModeOne, VoiceTimelineFirstAndLaterViews) {
         const double tNext = h().time() - t0;
         // The sound service stops every effect on Next; the order within
         // the frame puts the touch before the category voice.
-        press(h(), next());
+        tapNode(next());
         h().seconds(6);
         Timeline later;
         for (auto& [name, t] : voicesBetween(t0, tNext, tNext + 6)) later.emplace_back(name, t - tNext);
@@ -127,7 +127,7 @@ TEST_F(LearnModeOne, StepsWrapAroundAndFoodsSkipProvince23) {
         open(c.category);
         h().seconds(kOpening + 1);
         scene()->provinceIndex = c.from;
-        press(h(), c.forward ? next() : previous());
+        tapNode(c.forward ? next() : previous());
         h().seconds(1.2);
         EXPECT_EQ(scene()->provinceIndex, c.to);
         EXPECT_EQ(frameOf(picture()), CultureCatalog::itemPicture(c.category, c.to));
@@ -140,15 +140,15 @@ TEST_F(LearnModeOne, StepsWrapAroundAndFoodsSkipProvince23) {
 TEST_F(LearnModeOne, NextAndBackAreLockedForOneSecondAfterAStep) {
     open(Senjata);
     h().seconds(kOpening + 1);
-    press(h(), next());
+    tapNode(next());
     h().seconds(0.5);
-    press(h(), next());
+    tapNode(next());
     h().back();
     h().frames(1);
     EXPECT_EQ(scene()->provinceIndex, 1);
     EXPECT_EQ(lastSwitch(h()), "");
     h().seconds(0.6);
-    press(h(), next());
+    tapNode(next());
     EXPECT_EQ(scene()->provinceIndex, 2);
 }
 
@@ -157,13 +157,13 @@ TEST_F(LearnModeOne, NextAndBackAreLockedForOneSecondAfterAStep) {
 TEST_F(LearnModeOne, AutoPlayStartsAtZeroAndStepsEvery550Frames) {
     open(Senjata);
     h().seconds(kOpening + 1);
-    press(h(), next());
+    tapNode(next());
     h().seconds(1.2);
-    press(h(), next());
+    tapNode(next());
     h().seconds(1.2);
     ASSERT_EQ(scene()->provinceIndex, 2);
 
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     EXPECT_EQ(autoToggle()->getSelectedIndex(), 1);
     EXPECT_EQ(scene()->provinceIndex, 0);
     EXPECT_FALSE(next()->isVisible());
@@ -187,11 +187,11 @@ TEST_F(LearnModeOne, AutoPlayStartsAtZeroAndStepsEvery550Frames) {
     h().seconds(2);
     eng::Journal::instance().clear();
     const size_t before = sounds().size();
-    press(h(), picture());
+    tapNode(picture());
     EXPECT_EQ(picture()->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(sounds().size(), before);
 
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     EXPECT_TRUE(next()->isVisible());
     EXPECT_TRUE(next()->isEnabled());
 }
@@ -201,11 +201,11 @@ TEST_F(LearnModeOne, AutoPlayStartsAtZeroAndStepsEvery550Frames) {
 TEST_F(LearnModeOne, AutoOnOffOnQuicklyLeavesNothingLocked) {
     open(Senjata);
     h().seconds(kOpening + 1);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     h().seconds(0.3);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     h().seconds(0.3);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     ASSERT_EQ(autoToggle()->getSelectedIndex(), 1);
     EXPECT_EQ(scene()->provinceIndex, 0);
     h().seconds(1.2);
@@ -214,9 +214,9 @@ TEST_F(LearnModeOne, AutoOnOffOnQuicklyLeavesNothingLocked) {
     h().seconds(8.5);
     EXPECT_EQ(scene()->provinceIndex, 1) << "the second step came";
     h().seconds(1.2);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     h().seconds(0.3);
-    press(h(), next());
+    tapNode(next());
     EXPECT_EQ(scene()->provinceIndex, 2);
 }
 
@@ -225,18 +225,18 @@ TEST_F(LearnModeOne, CategoryMenuRestartsInAnotherCategory) {
     h().seconds(kOpening + 1);
     eng::ImageMenuItem* menuButton = itemWith(h(), "SceneBelajar/ButtonKatagori.png");
     EXPECT_FALSE(itemWith(h(), "ButtonTarianDaerah.png")->isVisible());
-    press(h(), menuButton);
+    tapNode(menuButton);
     EXPECT_EQ(menuButton->getTag(), 1);
     EXPECT_FLOAT_EQ(menuButton->getRotation(), 0);
     EXPECT_TRUE(itemWith(h(), "ButtonTarianDaerah.png")->isVisible());
     EXPECT_FALSE(itemWith(h(), "ButtonAlatMusikDaerah.png")->isEnabled()) << "the current category";
     EXPECT_TRUE(itemWith(h(), "ButtonTarianDaerah.png")->isEnabled());
-    press(h(), menuButton);
+    tapNode(menuButton);
     EXPECT_EQ(menuButton->getTag(), 0);
     EXPECT_FALSE(itemWith(h(), "ButtonTarianDaerah.png")->isVisible());
 
-    press(h(), menuButton);
-    press(h(), itemWith(h(), "ButtonTarianDaerah.png"));
+    tapNode(menuButton);
+    tapNode(itemWith(h(), "ButtonTarianDaerah.png"));
     h().frames(1);
     EXPECT_EQ(CustomVar::ID_LEARN, Tarian);
     EXPECT_EQ(lastSwitch(h()), "SceneBelajar");
@@ -264,7 +264,7 @@ TEST_F(LearnModeOne, PictureTap) {
         open(c.category);
         h().seconds(kOpening + c.tapAfterSequence);
         const size_t before = sounds().size();
-        press(h(), picture());
+        tapNode(picture());
         EXPECT_GT(picture()->getNumberOfRunningActions(), 0u) << "it wobbles";
         EXPECT_FALSE(next()->isEnabled());
         const auto all = sounds();
@@ -281,7 +281,7 @@ TEST_F(LearnModeOne, PictureTap) {
 TEST_F(LearnModeOne, LaterViewOfHousesStaysBusyUntilTheItem) {
     open(Rumah);
     h().seconds(kOpening + 6);
-    press(h(), next());
+    tapNode(next());
     h().seconds(4.6);
     EXPECT_TRUE(scene()->voiceBusy);
     h().seconds(0.7);
@@ -292,7 +292,7 @@ TEST_F(LearnModeOne, DancePageTakesTheBackKeyNotTheScene) {
     open(Tarian);
     h().seconds(kOpening + 6);
     scene()->provinceIndex = 0;
-    press(h(), picture());
+    tapNode(picture());
     h().frames(1);
     EXPECT_EQ(CustomVar::ID_VIEW, 0);
     ASSERT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_BELAJAR_DETAIL);
@@ -344,7 +344,7 @@ TEST_F(LearnModeOne, LayoutOnAWideWindow) {
 TEST_F(LearnModeOne, ModeToggleLeadsToTheGridOnTheSameCategory) {
     open(Makanan);
     h().seconds(kOpening + 1);
-    press(h(), modeToggle());
+    tapNode(modeToggle());
     h().frames(1);
     EXPECT_EQ(lastSwitch(h()), "SceneBelajarMode2");
     EXPECT_EQ(CustomVar::ID_LEARN, Makanan);

@@ -103,7 +103,7 @@ TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
         eng::ui::Button* third = scene()->gridButtons[2];
         const double t0 = h().time();
         eng::Journal::instance().clear();
-        press(h(), third);
+        tapNode(third);
         ASSERT_TRUE(scene()->popupBusy);
         EXPECT_EQ(scene()->autoIndex, 1);
         EXPECT_FALSE(scene()->gridView->isEnabled());
@@ -116,7 +116,7 @@ TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
         EXPECT_NE(h().findByText("SUMATERA BARAT"), nullptr);
 
         // Another picture during the pop-up does nothing.
-        press(h(), scene()->gridButtons[0]);
+        tapNode(scene()->gridButtons[0]);
         EXPECT_EQ(scene()->autoIndex, 1);
 
         h().seconds(5.4);
@@ -144,7 +144,7 @@ TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
 TEST_F(LearnModeTwo, AutoPlayWalksTheGridWithoutEnd) {
     open(Makanan);
     h().seconds(kOpening + 2);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     ASSERT_TRUE(scene()->popupBusy);
     EXPECT_EQ(scene()->autoIndex, 1);
     const auto names = soundNames();
@@ -179,22 +179,22 @@ TEST_F(LearnModeTwo, AutoPlayWalksTheGridWithoutEnd) {
 TEST_F(LearnModeTwo, AutoOffAndOnDuringAPopup) {
     open(Senjata);
     h().seconds(kOpening + 2);
-    press(h(), scene()->gridButtons[5]);   // a tapped pop-up: auto is locked
+    tapNode(scene()->gridButtons[5]);   // a tapped pop-up: auto is locked
     h().seconds(5.6);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     h().seconds(1);
-    press(h(), autoToggle());
+    tapNode(autoToggle());
     EXPECT_EQ(autoToggle()->getSelectedIndex(), 0);
     h().seconds(10);
     EXPECT_FALSE(scene()->popupBusy) << "no pop-up after auto play went off";
     EXPECT_EQ(scene()->autoIndex, 1);
 
-    press(h(), autoToggle());   // on: pop-up of the first picture
+    tapNode(autoToggle());   // on: pop-up of the first picture
     h().seconds(1);
-    press(h(), autoToggle());   // off
+    tapNode(autoToggle());   // off
     h().seconds(0.3);
     eng::Journal::instance().clear();
-    press(h(), autoToggle());   // on again while the pop-up still shows
+    tapNode(autoToggle());   // on again while the pop-up still shows
     EXPECT_EQ(scene()->autoIndex, 0);
     EXPECT_TRUE(scene()->popupBusy);
     h().seconds(4);
@@ -211,10 +211,10 @@ TEST_F(LearnModeTwo, APictureTappedBetweenAutoPopupsShiftsTheWalk) {
     open(Senjata);
     h().seconds(kOpening + 2);
     const eng::Vec2 offset = scene()->gridView->getContentOffset();
-    press(h(), autoToggle());   // the first picture
+    tapNode(autoToggle());   // the first picture
     h().seconds(6);
     ASSERT_FALSE(scene()->popupBusy);
-    press(h(), scene()->gridButtons[10]);
+    tapNode(scene()->gridButtons[10]);
     EXPECT_TRUE(scene()->popupBusy);
     h().frames(1);
     EXPECT_TRUE(showing("Senjata11.png"));
@@ -253,18 +253,18 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
         EXPECT_NE(h().findByText("PAKAIAN ADAT"), nullptr);
         const std::string what = c.what;
         if (what == "back") {
-            press(h(), scene()->gridButtons[0]);   // Back works during a pop-up
+            tapNode(scene()->gridButtons[0]);   // Back works during a pop-up
             h().seconds(1);
             h().back();
         } else if (what == "mode") {
-            press(h(), modeToggle());
+            tapNode(modeToggle());
         } else {
-            press(h(), scene()->gridButtons[0]);   // the category menu works during a pop-up
+            tapNode(scene()->gridButtons[0]);   // the category menu works during a pop-up
             h().seconds(1);
             eng::Journal::instance().clear();
-            press(h(), itemWith(h(), "SceneBelajar/ButtonKatagori.png"));
+            tapNode(itemWith(h(), "SceneBelajar/ButtonKatagori.png"));
             EXPECT_FALSE(itemWith(h(), "ButtonPakaianAdat.png")->isEnabled());
-            press(h(), itemWith(h(), "ButtonRumahAdat.png"));
+            tapNode(itemWith(h(), "ButtonRumahAdat.png"));
         }
         h().frames(1);
         EXPECT_EQ(lastSwitch(h()), c.target);

@@ -36,7 +36,7 @@ TEST_F(Bye, SaysGoodbyeThenEndsTheAudioAndTheLoopAtTwoSeconds) {
         created = h().journal();
         start(scene);
         EXPECT_EQ(javaCalls(created, "logScreen").size(), 1u);
-        EXPECT_EQ(args(javaCalls(created, "logScreen")[0]), std::vector<std::string>{"SceneBye"});
+        EXPECT_EQ(javaArgs(javaCalls(created, "logScreen")[0]), std::vector<std::string>{"SceneBye"});
         EXPECT_EQ(javaCalls(created, "hideBanner").size(), 1u);
         auto* character = h().findByClass<eng::skel::SkeletonNode>();
         ASSERT_NE(character, nullptr);

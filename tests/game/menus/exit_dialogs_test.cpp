@@ -138,7 +138,7 @@ TEST_F(ExitDialogs, ReviewAsksForTheRatingEachTimeAndStaysOpen) {
     EXPECT_EQ(javaCalls("showRate").size(), 3u);
     const auto events = javaCalls("logEvent");
     ASSERT_EQ(events.size(), 3u);
-    for (const eng::Record& e : events) EXPECT_EQ(args(e), (std::vector<std::string>{"Button", "Rate"}));
+    for (const eng::Record& e : events) EXPECT_EQ(javaArgs(e), (std::vector<std::string>{"Button", "Rate"}));
     EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_EXIT);
     EXPECT_EQ(KovraGUI::_currDialog, d);
     EXPECT_FALSE(d->frozen);

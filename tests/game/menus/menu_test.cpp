@@ -35,7 +35,7 @@ TEST_F(MainMenu, CreationReportsHidesTheBannerAndShowsTheStoredPoints) {
 
     const auto screens = javaCalls(created, "logScreen");
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(args(screens[0]), std::vector<std::string>{"SceneMenu"});
+    EXPECT_EQ(javaArgs(screens[0]), std::vector<std::string>{"SceneMenu"});
     EXPECT_EQ(javaCalls(created, "hideBanner").size(), 1u);
     // The process's first interstitial request shows nothing and asks nothing.
     EXPECT_TRUE(javaCalls(created, "isInterstitialReady").empty());

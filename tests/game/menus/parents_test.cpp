@@ -23,10 +23,7 @@ class Parents : public kvtest::ParentsFixture {
 protected:
     SceneKhususOrangTua* area() const { return dynamic_cast<SceneKhususOrangTua*>(layer()); }
 
-    size_t touchSounds() const {
-        const auto names = soundNames();
-        return static_cast<size_t>(std::count(names.begin(), names.end(), "sfx/touch"));
-    }
+    size_t touchSounds() const { return countOf("sfx/touch"); }
 
     std::vector<std::string> musicOps() const {
         std::vector<std::string> out;

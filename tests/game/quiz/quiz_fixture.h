@@ -54,19 +54,8 @@ protected:
     int wrongSlot() const { return (rightSlot() + 1) % 3; }
 
     // A tap at the centre of slot n's panel, in design units.
-    void tapSlot(int n) {
-        const eng::Rect r = kvtest::Harness::worldBox(quiz()->slots[n].panel);
-        h().tap(r.midX(), r.midY());
-    }
+    void tapSlot(int n) { tapNode(quiz()->slots[n].panel); }
 
-    // Times of every start of a sound since the journal was cleared.
-    std::vector<double> timesOf(const std::string& sound) const {
-        std::vector<double> out;
-        for (const auto& [name, t] : sounds())
-            if (name == sound) out.push_back(t);
-        return out;
-    }
-    size_t countOf(const std::string& sound) const { return timesOf(sound).size(); }
     // Sounds started since `from` (game seconds).
     std::vector<std::string> soundsSince(double from) const {
         std::vector<std::string> out;

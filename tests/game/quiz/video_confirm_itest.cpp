@@ -18,7 +18,6 @@
 namespace {
 
 namespace side = eng::jni::side;
-using kvtest::javaCallsOf;
 
 const std::string kRewarded = "com/kovralabs/library/AdMobRewardedVideoWrapper";
 const std::string kCreative = "com/kovralabs/wrapper/CreativeWrapper";
@@ -111,8 +110,8 @@ TEST_F(VideoOffer, ASecondYesOrBackDuringTheCloseDoesNothing) {
     d->noButton->activate();
     h().seconds(0.15);
 
-    EXPECT_EQ(javaCallsOf("showRewardedVideo").size(), 1u);
-    EXPECT_EQ(javaCallsOf("hasInternetAccess").size(), 1u);
+    EXPECT_EQ(javaCalls("showRewardedVideo").size(), 1u);
+    EXPECT_EQ(javaCalls("hasInternetAccess").size(), 1u);
     EXPECT_EQ(kvtest::dialogEvents(), std::vector<std::string>{"close DialogKonfirmasiLihatVideo"});
     EXPECT_EQ(KovraGUI::FAILED_VIDEO_STATE, 99);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);

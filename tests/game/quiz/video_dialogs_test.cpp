@@ -41,12 +41,6 @@ protected:
         KovraGUI::showDialog(layer(), id, true, false);
         return openDialog<T>();
     }
-
-    // How often a sound started since the journal was cleared.
-    long timesPlayed(const std::string& name) const {
-        const auto names = soundNames();
-        return std::count(names.begin(), names.end(), name);
-    }
 };
 
 void expectAt(const eng::Node* n, eng::Vec2 at, const char* what) {
@@ -59,9 +53,9 @@ TEST_F(VideoDialogs, ConfirmationSettlesIntoItsLayoutAndOpensInHalfASecond) {
     auto* d = open<DialogKonfirmasiLihatVideo>(KovraGUI::DIALOG_KONFIRMASI_VIDEO);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_KONFIRMASI_VIDEO);
-    const auto reports = kvtest::javaCallsOf("logScreen");
+    const auto reports = javaCalls("logScreen");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(kvtest::javaArgs(reports[0]), std::vector<std::string>{"DialogKonfirmasiLihatVideo"});
+    EXPECT_EQ(javaArgs(reports[0]), std::vector<std::string>{"DialogKonfirmasiLihatVideo"});
 
     // Creation order: panel, text, title, then the menu with No before Yes.
     const auto& kids = d->getChildren();
@@ -113,7 +107,7 @@ TEST_F(VideoDialogs, ConfirmationBackWorksOnlyAfterTheOpeningAndOnlyWhileItIsThe
     h().seconds(0.3);
     h().back();   // during the opening
     EXPECT_EQ(KovraGUI::_currDialog, d);
-    EXPECT_EQ(timesPlayed("sfx/touch"), 0);
+    EXPECT_EQ(countOf("sfx/touch"), 0u);
 
     h().seconds(0.3);
     KovraGUI::STATE_DIALOG = KovraGUI::DIALOG_EXIT;   // some other dialog's id
@@ -150,9 +144,9 @@ TEST_F(VideoDialogs, YesWithoutInternetOpensTheNoInternetTextAndAsksForNoVideo) 
     EXPECT_TRUE(failed->noInternetText->isVisible());
     EXPECT_FALSE(failed->videoFailedText->isVisible());
     EXPECT_EQ(soundNames(), (std::vector<std::string>{"sfx/ui_dialog", "sfx/touch"})) << "the dialog's sound first";
-    EXPECT_EQ(kvtest::javaCallsOf("hasInternetAccess").size(), 1u);
-    EXPECT_TRUE(kvtest::javaCallsOf("isRewardedVideoLoaded").empty());
-    EXPECT_TRUE(kvtest::javaCallsOf("showRewardedVideo").empty());
+    EXPECT_EQ(javaCalls("hasInternetAccess").size(), 1u);
+    EXPECT_TRUE(javaCalls("isRewardedVideoLoaded").empty());
+    EXPECT_TRUE(javaCalls("showRewardedVideo").empty());
 }
 
 TEST_F(VideoDialogs, FailureShowsTheTextOfTheStateItWasOpenedWith) {
@@ -294,7 +288,7 @@ TEST_F(VideoSuccess, TouchesAndBackDoNothingAndReachNothingBelow) {
         EXPECT_EQ(KovraGUI::_currDialog, d);
     }
     EXPECT_EQ(pressedBelow, 0);
-    EXPECT_EQ(timesPlayed("sfx/touch"), 0);
+    EXPECT_EQ(countOf("sfx/touch"), 0u);
 }
 
 } // namespace

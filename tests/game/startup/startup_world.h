@@ -15,23 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "ads/KovraAds.h"
 #include "ads/KovraCrossAds.h"
 #include "core/AppDelegate.h"
-#include "core/CustomVar.h"
-#include "core/GlobalVar.h"
-#include "core/KovraGUI.h"
 #include "core/KovraRes.h"
-#include "core/KovraUserData.h"
-#include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/files.h"
-#include "eng/frame_cache.h"
 #include "eng/journal.h"
 #include "eng/label.h"
 #include "eng/net/http_client.h"
 #include "eng/settings.h"
-#include "eng/texture_cache.h"
 #include "game/core_fixture.h"
 #include "harness.h"
 #include "http_server.h"
@@ -66,17 +58,7 @@ public:
         eng::Files::setAssetsRoot(assetsDir());
         eng::Files::setWritablePath(dataDir());
         eng::Settings::open();
-        eng::AudioEngine::reset();
-        eng::FrameCache::clear();
-        eng::TextureCache::clear();
-        resetCoreState();
-        KovraRes::unloadAllSkeletonData();
-        KovraGUI::resetState();
-        KovraAds::_isFirstAd = true;
-        KovraAds::_allowBanner = true;
-        CustomVar::txtRegion.clear();
-        GlobalVar::winSize = {};
-        GlobalVar::relativeSize = {};
+        resetProcessState();
         eng::Journal::instance().clear();
     }
 

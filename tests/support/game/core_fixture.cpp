@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ads/KovraAds.h"
+#include "core/CustomVar.h"
+#include "core/GlobalVar.h"
+#include "core/KovraGUI.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
+#include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/files.h"
+#include "eng/frame_cache.h"
 #include "eng/journal.h"
 #include "eng/settings.h"
+#include "eng/texture_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +28,25 @@ void resetCoreState() {
     KovraRes::unzFailed = false;
     KovraRes::unzTotal = 0;
     KovraRes::unzProcessed = 0;
+}
+
+void resetProcessState() {
+    eng::AudioEngine::reset();
+    eng::FrameCache::clear();
+    eng::TextureCache::clear();
+    resetCoreState();
+    KovraRes::unloadAllSkeletonData();
+    KovraGUI::resetState();
+    KovraGUI::FAILED_VIDEO_STATE = 0;
+    KovraGUI::RESULT_MINI_WRONG = true;
+    KovraAds::_isFirstAd = true;
+    KovraAds::_allowBanner = true;
+    KovraAds::_crossInterstitialCounter = 0;
+    CustomVar::ID_LEARN = 0;
+    CustomVar::ID_VIEW = 0;
+    CustomVar::txtRegion.clear();
+    GlobalVar::winSize = {};
+    GlobalVar::relativeSize = {};
 }
 
 void CoreFixture::SetUp() {

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the tests of the category choices, the learn modes and the
 // dance page: entering a screen so its opening sounds are recorded,
-// finding buttons by their picture, pressing them and reading what the
-// screen played and where it went.
+// finding buttons by their picture and reading what the screen played and
+// where it went.
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,12 +42,6 @@ inline eng::ToggleMenuItem* toggleWith(const Harness& h, const std::string& fram
         auto* first = dynamic_cast<eng::ImageMenuItem*>(t->getSubItems().front());
         return first && frameOf(first->getNormalImage()) == frame;
     }));
-}
-
-// A tap at the middle of a node as the child would make it.
-inline void press(const Harness& h, const eng::Node* n) {
-    const eng::Rect r = Harness::worldBox(n);
-    const_cast<Harness&>(h).tap(r.midX(), r.midY());
 }
 
 // Replaces the running scene by `scene` without a transition, so that what

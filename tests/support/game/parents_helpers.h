@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "eng/application.h"
@@ -23,12 +22,6 @@ protected:
     void SetUp() override {
         eng::MainQueue::markMainThread();
         SceneFixture::SetUp();
-    }
-
-    // A tap on the middle of a node's box.
-    void tapNode(eng::Node* n) {
-        const eng::Rect box = Harness::worldBox(n);
-        h().tap(box.midX(), box.midY());
     }
 
     // When the screen left for the main menu: the start of its 0.25 s fade;
@@ -68,10 +61,7 @@ protected:
         std::vector<Action> out;
         for (const eng::Record& r : h().journal("java")) {
             if (r.str("method") != "logEvent") continue;
-            const eng::JValue* args = r.get("args");
-            std::vector<std::string> a;
-            if (args && std::holds_alternative<std::vector<std::string>>(*args))
-                a = std::get<std::vector<std::string>>(*args);
+            const std::vector<std::string> a = javaArgs(r);
             out.push_back({a.size() > 0 ? a[0] : "", a.size() > 1 ? a[1] : "", r.t});
         }
         return out;

@@ -1,29 +1,26 @@
 #include "game/scene_fixture.h"
 
 #include <cstdio>
+#include <variant>
 
-#include "ads/KovraAds.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
-#include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/director.h"
 #include "eng/files.h"
-#include "eng/frame_cache.h"
 #include "eng/journal.h"
 #include "eng/layer.h"
 #include "eng/scene.h"
 #include "eng/settings.h"
-#include "eng/texture_cache.h"
 #include "eng/view.h"
 #include "game/core_fixture.h"
 
 namespace kvtest {
 
-void SceneFixture::prepare(eng::Size screen) {
+void SceneFixture::prepare(eng::Size screen, eng::ResolutionPolicy policy) {
     harness_.reset();
     harness_ = std::make_unique<Harness>(screen);
     eng::Config::reset();
@@ -31,31 +28,21 @@ void SceneFixture::prepare(eng::Size screen) {
     eng::Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
     eng::Files::setWritablePath(dataDir());
     eng::Settings::open();
-    eng::AudioEngine::reset();
-    eng::FrameCache::clear();
-    eng::TextureCache::clear();
-    resetCoreState();
-    KovraRes::unloadAllSkeletonData();
-    KovraGUI::resetState();
-    KovraGUI::FAILED_VIDEO_STATE = 0;
+    resetProcessState();
+    // Screen tests open the mini result as for a right answer unless they say otherwise.
     KovraGUI::RESULT_MINI_WRONG = false;
-    KovraAds::_isFirstAd = true;
-    KovraAds::_allowBanner = true;
-    KovraAds::_crossInterstitialCounter = 0;
 
     // The screen as the delegate sets it up.
     eng::View* view = h().director().getView();
-    view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::FixedHeight);
-    if (h().winSize().width > 1366) view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
+    view->setDesignResolutionSize(1366, 768, policy);
+    if (policy == eng::ResolutionPolicy::FixedHeight && h().winSize().width > 1366)
+        view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
     const eng::Size win = h().winSize();
     GlobalVar::winSize = eng::Vec2(win.width, win.height);
     GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
 
     KovraUserData::init();
-    CustomVar::txtRegion.clear();
     CustomVar::initData();
-    CustomVar::ID_LEARN = 0;
-    CustomVar::ID_VIEW = 0;
 
     // What the splash leaves behind: the unpacked tree, its packs and skeletons.
     KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
@@ -89,6 +76,11 @@ std::string SceneFixture::layerClass() const {
     return l ? l->className() : "";
 }
 
+void SceneFixture::tapNode(const eng::Node* n) const {
+    const eng::Rect box = Harness::worldBox(n);
+    h().tap(box.midX(), box.midY());
+}
+
 std::vector<std::pair<std::string, double>> SceneFixture::sounds() const {
     std::vector<std::pair<std::string, double>> out;
     for (const eng::Record& r : h().journal("effect")) {
@@ -105,6 +97,26 @@ std::vector<std::string> SceneFixture::soundNames() const {
     std::vector<std::string> out;
     for (const auto& s : sounds()) out.push_back(s.first);
     return out;
+}
+
+std::vector<double> SceneFixture::timesOf(const std::string& sound) const {
+    std::vector<double> out;
+    for (const auto& [name, t] : sounds())
+        if (name == sound) out.push_back(t);
+    return out;
+}
+
+std::vector<eng::Record> SceneFixture::javaCalls(const std::vector<eng::Record>& records, const std::string& method) {
+    std::vector<eng::Record> out;
+    for (const eng::Record& r : records)
+        if (r.ev == "java" && r.str("method") == method) out.push_back(r);
+    return out;
+}
+
+std::vector<std::string> SceneFixture::javaArgs(const eng::Record& r) {
+    const eng::JValue* v = r.get("args");
+    const auto* list = v ? std::get_if<std::vector<std::string>>(v) : nullptr;
+    return list ? *list : std::vector<std::string>{};
 }
 
 std::vector<std::string> SceneFixture::missingContentLines() const {

@@ -19,6 +19,7 @@
 
 namespace eng {
 class Layer;
+class Node;
 class Scene;
 }
 
@@ -30,8 +31,10 @@ protected:
     void TearDown() override;
 
     // Sets everything up again for a window of `screen` pixels (SetUp uses
-    // 1024 x 768); a screen already running is dropped.
-    void prepare(eng::Size screen = {1024, 768});
+    // 1024 x 768) under `policy` (by default the delegate's: fixed height,
+    // or show-all on a window wider than the design); a screen already
+    // running is dropped.
+    void prepare(eng::Size screen = {1024, 768}, eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight);
     // Runs `scene` as the first scene (no transition) and clears the journal.
     void start(eng::Scene* scene);
 
@@ -40,11 +43,21 @@ protected:
     // The running scene's tag-1 layer (null during a transition).
     eng::Layer* layer() const;
     std::string layerClass() const;
+    // A tap at the middle of a node's box, as the child would make it.
+    void tapNode(const eng::Node* n) const;
 
     // (sound name relative to the resources path without ".ogg", game time)
     // of every effect and voice started since the journal was cleared.
     std::vector<std::pair<std::string, double>> sounds() const;
     std::vector<std::string> soundNames() const;
+    // Game times at which `sound` started, and how often it did.
+    std::vector<double> timesOf(const std::string& sound) const;
+    size_t countOf(const std::string& sound) const { return timesOf(sound).size(); }
+    // Java calls of one method in `records` (the whole journal by default),
+    // and the arguments of one such call as text.
+    static std::vector<eng::Record> javaCalls(const std::vector<eng::Record>& records, const std::string& method);
+    std::vector<eng::Record> javaCalls(const std::string& method) const { return javaCalls(h().journal(), method); }
+    static std::vector<std::string> javaArgs(const eng::Record& r);
     // Log lines that tell of missing content ("HILANG", "SALAH", a missing
     // font, frame, pack or skeleton) or of a screen that is not built yet.
     std::vector<std::string> missingContentLines() const;

@@ -4,7 +4,6 @@
 // desktop Java side to the screen fixture, and small readers of the
 // journal.
 #include <string>
-#include <variant>
 #include <vector>
 
 // For the sanitizer options every process that starts the VM needs.
@@ -38,21 +37,6 @@ inline std::vector<std::string> dialogEvents() {
     for (const eng::Record& r : eng::Journal::instance().records("dialog"))
         out.push_back(r.str("op") + " " + r.str("class"));
     return out;
-}
-
-// Every Java call of one method since the journal was cleared.
-inline std::vector<eng::Record> javaCallsOf(const std::string& method) {
-    std::vector<eng::Record> out;
-    for (const eng::Record& r : eng::Journal::instance().records("java"))
-        if (r.str("method") == method) out.push_back(r);
-    return out;
-}
-
-// The arguments of a "java" record, as text.
-inline std::vector<std::string> javaArgs(const eng::Record& r) {
-    const eng::JValue* v = r.get("args");
-    const auto* list = v ? std::get_if<std::vector<std::string>>(v) : nullptr;
-    return list ? *list : std::vector<std::string>{};
 }
 
 // The screen fixture with a VM started under -Xcheck:jni: in test mode the
