@@ -163,13 +163,7 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
         std::vector<Line> trace = runScript(run.name, "data", script, options(run));
         ASSERT_FALSE(trace.empty());
 
-        // The good-bye's skeleton is read from its files (the splash
-        // preloads only the menu's two), which one line tells.
-        const auto byeRead = std::remove_if(trace.begin(), trace.end(), [](const Line& l) {
-            return l.ev == "log" && l.text.find("spine/bye created without preload") != std::string::npos;
-        });
-        EXPECT_EQ(trace.end() - byeRead, 1);
-        trace.erase(byeRead, trace.end());
+        EXPECT_EQ(kvtest::dropByeSkeletonRead(trace), 1u);
         expectNothingMissing(trace);
 
         // Every address the game used points at this machine: the loopback

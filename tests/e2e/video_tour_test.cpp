@@ -31,13 +31,7 @@ TEST_F(VideoTour, FromAFirstStartThroughTheVideoRoadToTheRunnersOwnEnd) {
         "tap 123 714\n"
         "wait 30\n";
     std::vector<Line> trace = runScript("video", "data", script);
-    // The good-bye's skeleton is read from its files, which one line tells.
-    trace.erase(std::remove_if(trace.begin(), trace.end(),
-                               [](const Line& l) {
-                                   return l.ev == "log" &&
-                                          l.text.find("spine/bye created without preload") != std::string::npos;
-                               }),
-                trace.end());
+    kvtest::dropByeSkeletonRead(trace);
     expectNothingMissing(trace);
     ASSERT_GT(replaced(trace, "SceneMenu"), 0) << "the menu never came";
 
