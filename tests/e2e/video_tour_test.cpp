@@ -39,11 +39,8 @@ TEST_F(VideoTour, FromAFirstStartThroughTheVideoRoadToTheRunnersOwnEnd) {
     double successOpened = -1;
     for (const Line& l : trace) {
         if (l.ev != "dialog") continue;
-        rapidjson::Document d;
-        d.Parse(l.json.c_str());
-        const std::string cls = kvtest::member(d, "class");
-        dialogs.push_back(l.op + " " + cls);
-        if (l.op == "open" && cls == "DialogVideoSukses") successOpened = l.t;
+        dialogs.push_back(l.op + " " + l.cls);
+        if (l.op == "open" && l.cls == "DialogVideoSukses") successOpened = l.t;
     }
     ASSERT_GE(dialogs.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(dialogs.begin(), dialogs.begin() + 4),
