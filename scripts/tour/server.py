@@ -55,9 +55,10 @@ def main():
     p.add_argument("--log", required=True)
     a = p.parse_args()
     os.makedirs(os.path.join(a.root, "img"), exist_ok=True)
-    for unit, (w, h, rgb) in UNITS.items():
-        with open(os.path.join(a.root, "img", unit + ".png"), "wb") as f:
-            f.write(png(w, h, rgb))
+    pictures = {unit + ".png": png(w, h, rgb) for unit, (w, h, rgb) in UNITS.items()}
+    for name, body in pictures.items():
+        with open(os.path.join(a.root, "img", name), "wb") as f:
+            f.write(body)
     log = open(a.log, "a", buffering=1)
     lock = threading.Lock()
 
@@ -81,14 +82,11 @@ def main():
                 log.write(self.path + "\n")
             path = self.path.split("?", 1)[0]
             if path.startswith("/cross/v2/ads_request/"):
-                with open(os.path.join(a.root, "ads.json"), "rb") as f:
-                    return self.answer(200, f.read(), "application/json")
+                return self.answer(200, self.server.ads, "application/json")
             if path.startswith("/img/"):
-                name = os.path.basename(path)
-                file = os.path.join(a.root, "img", name)
-                if name in (u + ".png" for u in UNITS) and os.path.isfile(file):
-                    with open(file, "rb") as f:
-                        return self.answer(200, f.read(), "image/png")
+                body = pictures.get(os.path.basename(path))
+                if body is not None:
+                    return self.answer(200, body, "image/png")
                 return self.answer(404, b"not here\n", "text/plain")
             self.answer(200, b"<html><body>tour page</body></html>\n", "text/html")
 
@@ -103,10 +101,10 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     port = server.server_address[1]
     base = "http://127.0.0.1:%d" % port
-    ads = {"ads": [{"id_unit": 11 + i, "name_unit": u, "url_image": base + "/img/" + u + ".png"}
-                   for i, u in enumerate(UNITS)]}
-    with open(os.path.join(a.root, "ads.json"), "w") as f:
-        json.dump(ads, f)
+    server.ads = json.dumps({"ads": [{"id_unit": 11 + i, "name_unit": u, "url_image": base + "/img/" + u + ".png"}
+                                     for i, u in enumerate(UNITS)]}).encode()
+    with open(os.path.join(a.root, "ads.json"), "wb") as f:
+        f.write(server.ads)
     tmp = a.port_file + ".tmp"
     with open(tmp, "w") as f:
         f.write(str(port))

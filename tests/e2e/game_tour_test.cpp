@@ -82,6 +82,8 @@ bool plays(const Line& l, const std::string& sound) {
            l.path.compare(l.path.size() - sound.size() - 4, std::string::npos, sound + ".ogg") == 0;
 }
 
+bool opens(const Line& l, const std::string& dialog) { return l.ev == "dialog" && l.op == "open" && l.cls == dialog; }
+
 size_t count(const std::vector<Line>& trace, const std::function<bool(const Line&)>& pred) {
     return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), pred));
 }
@@ -163,13 +165,7 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
         std::vector<Line> trace = runScript(run.name, "data", script, options(run));
         ASSERT_FALSE(trace.empty());
 
-        // The good-bye's skeleton is read from its files (the splash
-        // preloads only the menu's two), which one line tells.
-        const auto byeRead = std::remove_if(trace.begin(), trace.end(), [](const Line& l) {
-            return l.ev == "log" && l.text.find("spine/bye created without preload") != std::string::npos;
-        });
-        EXPECT_EQ(trace.end() - byeRead, 1);
-        trace.erase(byeRead, trace.end());
+        EXPECT_EQ(kvtest::dropByeSkeletonRead(trace), 1u);
         expectNothingMissing(trace);
 
         // Every address the game used points at this machine: the loopback
@@ -250,7 +246,7 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
     }
     size_t right = 0, wrong = 0;
     for (const Line& l : quiz) {
-        if (l.ev != "dialog" || l.op != "open" || l.cls != "DialogMiniResult") continue;
+        if (!opens(l, "DialogMiniResult")) continue;
         const bool isRight = cring.count(l.t) > 0, isWrong = oho.count(l.t) > 0;
         EXPECT_NE(isRight, isWrong) << l.json;
         right += isRight;
@@ -258,7 +254,7 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
     }
     EXPECT_GT(right, 10u);
     EXPECT_GT(wrong, 10u);
-    EXPECT_EQ(count(quiz, [](const Line& l) { return l.ev == "dialog" && l.op == "open" && l.cls == "DialogResultBintang"; }), 3u);
+    EXPECT_EQ(count(quiz, [](const Line& l) { return opens(l, "DialogResultBintang"); }), 3u);
     EXPECT_EQ(count(quiz, [](const Line& l) { return l.ev == "scene" && l.op == "push"; }), 8u)
         << "every way out of the quiz shows the promotion page";
 
@@ -293,8 +289,7 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
         SCOPED_TRACE(v.run);
         const std::vector<Line>& t = traces[v.run];
         EXPECT_EQ(count(t, java("showRewardedVideo")), v.shown);
-        EXPECT_EQ(count(t, [](const Line& l) { return l.ev == "dialog" && l.op == "open" && l.cls == "DialogVideoSukses"; }),
-                  v.success ? 1u : 0u);
+        EXPECT_EQ(count(t, [](const Line& l) { return opens(l, "DialogVideoSukses"); }), v.success ? 1u : 0u);
         if (!v.failureText) continue;
         const Line* look = nullptr;
         for (const Line& l : t)

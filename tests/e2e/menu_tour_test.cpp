@@ -4,7 +4,6 @@
 // before its script would.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,13 +36,7 @@ TEST_F(MenuTour, FromAFirstStartThroughTheMenuToTheRunnersOwnEnd) {
         "tap 123 714\n"
         "wait 30\n";
     std::vector<Line> trace = runScript("menu", "data", script);
-    // The splash preloads only the two menu characters: the good-bye's is
-    // read from its files, which the line tells (it is found, not missing).
-    const auto byeRead = std::remove_if(trace.begin(), trace.end(), [](const Line& l) {
-        return l.ev == "log" && l.text.find("spine/bye created without preload") != std::string::npos;
-    });
-    EXPECT_EQ(trace.end() - byeRead, 1);
-    trace.erase(byeRead, trace.end());
+    EXPECT_EQ(kvtest::dropByeSkeletonRead(trace), 1u);
     expectNothingMissing(trace);
 
     const double menu = replaced(trace, "SceneMenu");

@@ -66,10 +66,10 @@ TEST_F(StartTour, FirstStartThenTheNextOne) {
     expectNothingMissing(first);
     const double firstOpening = opening(first);
     ASSERT_GT(firstOpening, 0) << "the opening never came";
+    const double firstMenu = replaced(first, "SceneMenu");
     std::vector<std::string> cues;
     for (const Line& l : first)
-        if (l.ev == "effect" && l.op == "play" && l.t > firstOpening &&
-            (replaced(first, "SceneMenu") < 0 || l.t <= replaced(first, "SceneMenu")))
+        if (l.ev == "effect" && l.op == "play" && l.t > firstOpening && (firstMenu < 0 || l.t <= firstMenu))
             cues.push_back(fs::path(l.path).stem().string());
     EXPECT_EQ(cues, (std::vector<std::string>{"ciut", "toing", "tobrel", "run", "ciut"}));
     EXPECT_TRUE(fs::exists(dir_ / "data/Resources/tpack/Pelvaroka-5.plist"));

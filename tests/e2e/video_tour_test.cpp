@@ -31,13 +31,7 @@ TEST_F(VideoTour, FromAFirstStartThroughTheVideoRoadToTheRunnersOwnEnd) {
         "tap 123 714\n"
         "wait 30\n";
     std::vector<Line> trace = runScript("video", "data", script);
-    // The good-bye's skeleton is read from its files, which one line tells.
-    trace.erase(std::remove_if(trace.begin(), trace.end(),
-                               [](const Line& l) {
-                                   return l.ev == "log" &&
-                                          l.text.find("spine/bye created without preload") != std::string::npos;
-                               }),
-                trace.end());
+    kvtest::dropByeSkeletonRead(trace);
     expectNothingMissing(trace);
     ASSERT_GT(replaced(trace, "SceneMenu"), 0) << "the menu never came";
 
@@ -45,11 +39,8 @@ TEST_F(VideoTour, FromAFirstStartThroughTheVideoRoadToTheRunnersOwnEnd) {
     double successOpened = -1;
     for (const Line& l : trace) {
         if (l.ev != "dialog") continue;
-        rapidjson::Document d;
-        d.Parse(l.json.c_str());
-        const std::string cls = kvtest::member(d, "class");
-        dialogs.push_back(l.op + " " + cls);
-        if (l.op == "open" && cls == "DialogVideoSukses") successOpened = l.t;
+        dialogs.push_back(l.op + " " + l.cls);
+        if (l.op == "open" && l.cls == "DialogVideoSukses") successOpened = l.t;
     }
     ASSERT_GE(dialogs.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(dialogs.begin(), dialogs.begin() + 4),

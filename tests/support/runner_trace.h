@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,18 @@ inline bool reportsMissing(const std::string& text) {
     for (const char* m : marks)
         if (text.find(m) != std::string::npos) return true;
     return false;
+}
+
+// The good-bye's skeleton is read from its files (the splash preloads only
+// the menu's two), which a log line tells: found, not missing. Takes those
+// lines out of `trace`; how many there were.
+inline size_t dropByeSkeletonRead(std::vector<Line>& trace) {
+    const auto read = std::remove_if(trace.begin(), trace.end(), [](const Line& l) {
+        return l.ev == "log" && l.text.find("spine/bye created without preload") != std::string::npos;
+    });
+    const size_t n = static_cast<size_t>(trace.end() - read);
+    trace.erase(read, trace.end());
+    return n;
 }
 
 // The nodes of a "tree" record.

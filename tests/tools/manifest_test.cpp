@@ -8,8 +8,6 @@
 #include "kvtools/sheet.h"
 #include "temp_dir.h"
 
-#include <fstream>
-
 using namespace kvtools;
 
 namespace {
@@ -105,13 +103,10 @@ TEST(Manifest, RejectsBadLinesNamingTheLine) {
 
 TEST(Manifest, IncludedListsJoinInPlaceAndErrorsNameTheirFile) {
     kvtest::TempDir dir;
-    auto write = [&](const std::string& name, const std::string& text) {
-        std::ofstream(dir.path() + "/" + name, std::ios::binary) << text;
-    };
-    write("main.txt", "image a.png 10x10\ninclude part.txt\nimage c.png 10x10\n");
-    write("part.txt", "# a part\nimage b.png 10x10\n");
+    kvtest::writeFile(dir / "main.txt", "image a.png 10x10\ninclude part.txt\nimage c.png 10x10\n");
+    kvtest::writeFile(dir / "part.txt", "# a part\nimage b.png 10x10\n");
     ManifestError err;
-    auto m = loadManifest(dir.path() + "/main.txt", err);
+    auto m = loadManifest(dir / "main.txt", err);
     ASSERT_TRUE(m) << err.file << ":" << err.line << ": " << err.message;
     ASSERT_EQ(m->entries.size(), 3u);
     EXPECT_EQ(m->entries[1].name, "b.png");
@@ -131,8 +126,8 @@ TEST(Manifest, IncludedListsJoinInPlaceAndErrorsNameTheirFile) {
         {"include missing.txt\n", "part.txt", 1, "cannot read"},
     };
     for (const Case& c : cases) {
-        write("part.txt", c.part);
-        EXPECT_FALSE(loadManifest(dir.path() + "/main.txt", err)) << c.part;
+        kvtest::writeFile(dir / "part.txt", c.part);
+        EXPECT_FALSE(loadManifest(dir / "main.txt", err)) << c.part;
         EXPECT_EQ(err.file.substr(err.file.rfind('/') + 1), c.file) << c.part;
         EXPECT_EQ(err.line, c.line) << c.part;
         EXPECT_NE(err.message.find(c.says), std::string::npos) << c.part << " -> " << err.message;

@@ -66,6 +66,13 @@ std::vector<Entry> parse(const std::string& json) {
     return out;
 }
 
+// Each node by its name, or by its class when it has none.
+std::vector<std::string> order(const std::vector<Entry>& all) {
+    std::vector<std::string> out;
+    for (const Entry& e : all) out.push_back(e.name.empty() ? e.cls : e.name);
+    return out;
+}
+
 const Entry* named(const std::vector<Entry>& all, const std::string& name) {
     for (const Entry& e : all)
         if (e.name == name) return &e;
@@ -116,10 +123,9 @@ TEST(SceneTree, ListsTheNodesInDrawingOrderWithWhatTheyShow) {
     h.frames(1);
 
     const std::vector<Entry> all = parse(sceneTreeJson());
-    std::vector<std::string> order;
-    for (const Entry& e : all) order.push_back(e.name.empty() ? e.cls : e.name);
-    ASSERT_GE(order.size(), 9u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7),
+    const std::vector<std::string> listed = order(all);
+    ASSERT_GE(listed.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 7),
               (std::vector<std::string>{"eng::Scene", "TitleLayer", "shadow", "title", "faded", "label", "menu"}));
 
     EXPECT_EQ(all[1].tag, 5);
@@ -174,9 +180,7 @@ TEST(SceneTree, RecordCoversPushedScenes) {
     const JValue* nodes = r.get("nodes");
     ASSERT_TRUE(nodes && std::holds_alternative<JsonText>(*nodes));
     const std::vector<Entry> all = parse(std::get<JsonText>(*nodes).json);
-    std::vector<std::string> order;
-    for (const Entry& e : all) order.push_back(e.name.empty() ? e.cls : e.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"eng::Scene", "below", "eng::Scene", "TitleLayer", "plain"}));
+    EXPECT_EQ(order(all), (std::vector<std::string>{"eng::Scene", "below", "eng::Scene", "TitleLayer", "plain"}));
     EXPECT_EQ(named(all, "plain")->frame, "") << "a sprite without a frame name or file names neither";
     EXPECT_NE(r.toJson().find("\"nodes\":[{\"depth\":0"), std::string::npos) << "nodes go into the trace as JSON, not as text";
 }
