@@ -22,6 +22,8 @@ public:
     static int language;            // 0 Indonesian, 1 English
     static eng::Vec2 winSize;       // window size in design units, set at start-up
     static eng::Vec2 relativeSize;  // lower-left corner of the 1024 x 768 layout box
+    // A point whose x is measured from the layout box's left edge (y as given).
+    static eng::Vec2 boxPoint(float x, float y) { return {relativeSize.x + x, y}; }
     static int resultsScore;        // from the quiz to the results dialog
     static int resultsStar;
 

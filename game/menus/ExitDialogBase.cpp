@@ -44,7 +44,7 @@ eng::Action* ExitDialogBase::entrance(float wait, eng::Action* movement) {
     return eng::act::sequence(eng::act::delay(wait), eng::act::together(eng::act::fadeIn(0.25f), movement));
 }
 
-eng::Vec2 ExitDialogBase::box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
+eng::Vec2 ExitDialogBase::box(float x, float y) { return GlobalVar::boxPoint(x, y); }
 
 eng::MenuItem* ExitDialogBase::backButton() { return closeButton; }
 

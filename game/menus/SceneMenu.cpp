@@ -29,7 +29,7 @@ const bool registered = KovraScenes::registerScene("SceneMenu", [] { return Scen
 using namespace eng;
 
 // Positions in the 1024 x 768 box, and against the window's right edge.
-Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
+constexpr auto box = &GlobalVar::boxPoint;
 Vec2 right(float x, float y) { return {2 * GlobalVar::relativeSize.x + x, y}; }
 
 // The squash-and-stretch steps of the idle loops.

@@ -16,7 +16,7 @@ namespace {
 const bool registered = KovraGUI::registerDialog(KovraGUI::DIALOG_RESULT_MINI,
                                                  [] { return KovraScreen::make<DialogMiniResult>(); });
 
-eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
+constexpr auto box = &GlobalVar::boxPoint;
 
 } // namespace
 

@@ -27,7 +27,7 @@ namespace {
 const bool registered = KovraGUI::registerDialog(KovraGUI::DIALOG_RESULT,
                                                  [] { return KovraScreen::make<DialogResultBintang>(); });
 
-eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
+constexpr auto box = &GlobalVar::boxPoint;
 
 const eng::Color3B kGrey(166, 166, 166);
 

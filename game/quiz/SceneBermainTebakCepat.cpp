@@ -48,7 +48,7 @@ const eng::Color4B kDarkText(51, 22, 22, 255);
 const char* const kNameLabel = "LABEL";
 constexpr int kRepeatReleaseTag = 16;
 
-eng::Vec2 box(float x, float y) { return {GlobalVar::relativeSize.x + x, y}; }
+constexpr auto box = &GlobalVar::boxPoint;
 
 } // namespace
 
