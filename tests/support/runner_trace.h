@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content_marks.h"
 #include "temp_dir.h"
 
 namespace kvtest {
@@ -61,15 +62,10 @@ inline std::vector<Line> readTrace(const std::string& file) {
 }
 
 // A log line that names something the game asked for and did not find.
+// The runner's own runs also count a picture not cached, a failed
+// unpacking and any Java call that found no Java side.
 inline bool reportsMissing(const std::string& text) {
-    static const char* const marks[] = {
-        "HILANG", "path/format SALAH!", "texture: missing", "texture: unreadable", "frames: missing",
-        "frames: unreadable", "frames: no sprite frame", "fonts: cannot read font", "not cached",
-        "created without preload", "unpacking failed", "JNI: no",
-    };
-    for (const char* m : marks)
-        if (text.find(m) != std::string::npos) return true;
-    return false;
+    return namesMissingContent(text) || hasAnyOf(text, {"not cached", "unpacking failed", "JNI: no"});
 }
 
 // The good-bye's skeleton is read from its files (the splash preloads only

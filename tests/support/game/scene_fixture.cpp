@@ -16,6 +16,7 @@
 #include "eng/scene.h"
 #include "eng/settings.h"
 #include "eng/view.h"
+#include "content_marks.h"
 #include "game/core_fixture.h"
 
 namespace kvtest {
@@ -120,20 +121,11 @@ std::vector<std::string> SceneFixture::javaArgs(const eng::Record& r) {
 }
 
 std::vector<std::string> SceneFixture::missingContentLines() const {
-    // The lines the services write for content they could not find (a run
-    // without a Java VM is not one: its calls say "JNI: no Java VM").
-    static const char* const kSigns[] = {
-        "HILANG", "path/format SALAH!", "texture: missing", "texture: unreadable", "frames: missing",
-        "frames: unreadable", "frames: no sprite frame", "fonts: cannot read font", "created without preload",
-        "JNI: no static method", "not built yet",
-    };
+    // Also a Java method the desktop side lacks and a screen not built (a
+    // run without a Java VM is not one: its calls say "JNI: no Java VM").
     std::vector<std::string> out;
     for (const std::string& line : h().logLines())
-        for (const char* sign : kSigns)
-            if (line.find(sign) != std::string::npos) {
-                out.push_back(line);
-                break;
-            }
+        if (namesMissingContent(line) || hasAnyOf(line, {"JNI: no static method", "not built yet"})) out.push_back(line);
     return out;
 }
 
