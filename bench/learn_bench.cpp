@@ -5,26 +5,16 @@
 // of the build (build the 'content' target first).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
-#include <string>
 
 #include "core/CustomVar.h"
-#include "core/GlobalVar.h"
-#include "core/KovraRes.h"
-#include "eng/audio.h"
-#include "eng/config.h"
 #include "eng/director.h"
-#include "eng/files.h"
-#include "eng/frame_cache.h"
-#include "eng/main_queue.h"
 #include "eng/scene.h"
 #include "eng/sdl/renderer.h"
-#include "screen_paint.h"
-#include "eng/settings.h"
-#include "eng/view.h"
 #include "eng/widgets.h"
+#include "game_world.h"
 #include "learn/SceneBelajarMode2.h"
+#include "screen_paint.h"
 
 namespace {
 
@@ -32,33 +22,14 @@ using namespace eng;
 
 constexpr Size kScreen{1366, 768};
 
-// The screen as the game sets it up, with the content pack loaded and
-// learn mode two of the dances past its opening.
-SceneBelajarMode2* openGrid() {
-    Director& director = Director::instance();
-    director.reset();
-    MainQueue::markMainThread();
-    auto* view = new View("bench", kScreen);
-    view->setDesignResolutionSize(kScreen.width, kScreen.height, ResolutionPolicy::FixedHeight);
-    director.setView(view);
-    director.setAnimationInterval(1.0 / 60.0);
-
-    Config::reset();
-    Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
-    Files::setWritablePath(std::string(KV_BINARY_DIR) + "/bench-data/");
-    Settings::open();
-    AudioEngine::reset();
-    KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
-    if (!Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist")) return nullptr;
-    for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));
-    const Size win = director.getWinSize();
-    GlobalVar::winSize = Vec2(win.width, win.height);
-    GlobalVar::relativeSize = Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
-    CustomVar::initData();
+// Learn mode two of the dances past its opening, on the process as the
+// splash leaves it; null without the content pack or the scene.
+SceneBelajarMode2* openGrid(const kvbench::GameWorld& world) {
+    if (!world.ready) return nullptr;
     CustomVar::ID_LEARN = 2;
-
     Scene* scene = SceneBelajarMode2::scene();
     if (!scene) return nullptr;
+    Director& director = Director::instance();
     director.runWithScene(scene);
     for (int i = 0; i < 60 * 5; ++i) director.tick();   // the opening and the pop-in of the grid
     return dynamic_cast<SceneBelajarMode2*>(scene->getChildByTag(1));
@@ -72,7 +43,8 @@ void keepPopup(SceneBelajarMode2* grid, int& next) {
 }
 
 void BM_LearnGridUpdate(benchmark::State& state) {
-    SceneBelajarMode2* grid = openGrid();
+    kvbench::GameWorld world;
+    SceneBelajarMode2* grid = openGrid(world);
     if (!grid) {
         state.SkipWithError("no content pack or no scene");
         return;
@@ -90,11 +62,11 @@ void BM_LearnGridUpdate(benchmark::State& state) {
     }
     // Every iteration ran a frame.
     if (director.frame() - first != static_cast<int64_t>(state.iterations())) state.SkipWithError("frames were skipped");
-    director.reset();
 }
 
 void BM_LearnGridPaint(benchmark::State& state) {
-    SceneBelajarMode2* grid = openGrid();
+    kvbench::GameWorld world;
+    SceneBelajarMode2* grid = openGrid(world);
     std::unique_ptr<sdl::SdlRenderer> renderer = sdl::SdlRenderer::createOffscreen(kScreen);
     if (!grid || !renderer) {
         state.SkipWithError("no content pack, scene or offscreen surface");
@@ -106,7 +78,6 @@ void BM_LearnGridPaint(benchmark::State& state) {
     for (int i = 0; i < 45; ++i) director.tick();   // the pop-up fully open
     renderer->drawFrame(director);                   // the sheets become surfaces once
     for (auto _ : state) kvbench::paintTimedFrame(*renderer, director);
-    director.reset();
 }
 
 } // namespace

@@ -11,40 +11,21 @@
 
 #include "ads/KovraCrossAds.h"
 #include "ads/KovraCrossAdsSide.h"
-#include "core/GlobalVar.h"
-#include "core/KovraRes.h"
-#include "core/KovraUserData.h"
-#include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/director.h"
 #include "eng/files.h"
-#include "eng/frame_cache.h"
 #include "eng/sdl/renderer.h"
-#include "screen_paint.h"
-#include "eng/settings.h"
-#include "harness.h"
-#include "png_bytes.h"
+#include "game_world.h"
 #include "menus/SceneMenu.h"
-#include "temp_dir.h"
+#include "png_bytes.h"
+#include "screen_paint.h"
 
 namespace {
 
 // Everything the splash leaves behind, then a menu run for two seconds.
-struct MenuWorld {
-    kvtest::TempDir data;
-    kvtest::Harness harness{{1366, 768}};
-    bool ready = false;
-
+struct MenuWorld : kvbench::GameWorld {
     MenuWorld() {
-        eng::Config::reset();
-        eng::Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
-        eng::Files::setWritablePath(data.path() + "/");
-        eng::Settings::open();
-        eng::AudioEngine::reset();
-        eng::FrameCache::clear();
-        GlobalVar::winSize = {1366, 768};
-        GlobalVar::relativeSize = {171, 0};
-        KovraUserData::init();
+        if (!ready) return;   // build 'content' first
         // Four icon pictures as a past run leaves them; the impressions the
         // strip reports go nowhere.
         eng::Config::set(KovraCrossAds::SERVER_SETTING, "http://127.0.0.1:9");
@@ -54,17 +35,15 @@ struct MenuWorld {
             eng::Files::createFolder(path.substr(0, path.rfind('/')));
             eng::Files::writeBytes(path, icon.data(), icon.size());
         }
-        KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
-        if (!eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist")) return;   // build 'content' first
-        for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));
-        for (const char* s : {"CharaCowok", "CharaCewek"}) KovraRes::preloadSkeletonData(s, s, 1.0f);
         eng::Scene* menu = SceneMenu::scene();
-        if (!menu) return;
+        if (!menu) {
+            ready = false;
+            return;
+        }
         harness.run(menu);
         harness.seconds(2.0);
         ready = KovraCrossAds::isLoaded(KovraCrossAdsSide::ICON_UNITS[3]);
     }
-    ~MenuWorld() { eng::Settings::close(); }
 };
 
 void BM_MenuUpdate(benchmark::State& state) {

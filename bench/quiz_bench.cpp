@@ -6,74 +6,26 @@
 // and drawn into an offscreen software surface (goal < 8 ms).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "core/CustomVar.h"
-#include "core/GlobalVar.h"
-#include "core/KovraDB.h"
-#include "core/KovraGUI.h"
-#include "core/KovraRes.h"
-#include "core/KovraUserData.h"
-#include "eng/audio.h"
-#include "eng/config.h"
 #include "eng/director.h"
 #include "eng/event_dispatcher.h"
-#include "eng/files.h"
-#include "eng/frame_cache.h"
 #include "eng/journal.h"
-#include "eng/main_queue.h"
 #include "eng/random.h"
 #include "eng/scene.h"
 #include "eng/sdl/renderer.h"
-#include "screen_paint.h"
-#include "eng/settings.h"
 #include "eng/sprite.h"
-#include "eng/texture_cache.h"
-#include "eng/view.h"
+#include "game_world.h"
 #include "quiz/SceneBermainTebakCepat.h"
+#include "screen_paint.h"
 
 namespace {
 
 using namespace eng;
 
-// The process as the splash leaves it, on a scratch writable folder.
-struct World {
-    World() {
-        Director& d = Director::instance();
-        d.reset();
-        MainQueue::markMainThread();
-        auto* view = new View("bench", Size(1366, 768));
-        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::FixedHeight);
-        d.setView(view);
-        d.setAnimationInterval(1.0 / 60.0);
-        char dir[] = "/tmp/quiz_bench_XXXXXX";
-        data = mkdtemp(dir) ? std::string(dir) + "/" : "/tmp/";
-        Config::reset();
-        Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
-        Files::setWritablePath(data);
-        Settings::open();
-        AudioEngine::reset();
-        FrameCache::clear();
-        TextureCache::clear();
-        KovraUserData::init();
-        CustomVar::txtRegion.clear();
-        CustomVar::initData();
-        GlobalVar::winSize = Vec2(1366, 768);
-        GlobalVar::relativeSize = Vec2((1366 - 1024) * 0.5f, 0);
-        KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
-        for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));
-        for (const char* s : {"CharaCowok", "CharaCewek"}) KovraRes::preloadSkeletonData(s, s, 1.0f);
-    }
-    ~World() {
-        Director::instance().reset();
-        KovraGUI::resetState();
-        Settings::close();
-        std::filesystem::remove_all(data);
-    }
-
+// The process as the splash leaves it, and the two moments measured.
+struct World : kvbench::GameWorld {
     static void ticks(int n) {
         for (int i = 0; i < n; ++i) Director::instance().tick();
         Journal::instance().clear();   // what the trace would write out
@@ -113,14 +65,16 @@ struct World {
         q->afterClosing();   // the hand-over at time over
         ticks(228);          // 3.8 s
     }
-
-    std::string data;
 };
 
 // Frames measured per set-up, so every frame measured is one of the scene
 // asked for (the fireworks emit for 0.25 s; the stars fly from 3.8 to 5.8 s).
 void update(benchmark::State& state, void (*setUp)(), int cycle) {
     World world;
+    if (!world.ready) {
+        state.SkipWithError("no content pack; build the 'content' target first");
+        return;
+    }
     int frame = cycle;
     for (auto _ : state) {
         if (frame == cycle) {
@@ -137,8 +91,8 @@ void update(benchmark::State& state, void (*setUp)(), int cycle) {
 void paint(benchmark::State& state, void (*setUp)()) {
     World world;
     auto renderer = sdl::SdlRenderer::createOffscreen(Size(1366, 768));
-    if (!renderer) {
-        state.SkipWithError("no offscreen surface");
+    if (!world.ready || !renderer) {
+        state.SkipWithError(!renderer ? "no offscreen surface" : "no content pack; build the 'content' target first");
         return;
     }
     setUp();
