@@ -16,7 +16,6 @@
 #include "eng/menu.h"
 #include "eng/menu_item.h"
 #include "eng/sprite.h"
-#include "eng/transition.h"
 
 bool KovraCrossAdsDialog::shouldShowExitAds = true;
 bool KovraCrossAdsDialog::isExitAdsShown = false;
@@ -46,8 +45,7 @@ void leaveToBye(eng::Layer* layer) {
     KovraAudio::stopAllEffects();
     KovraAudio::stopBackgroundMusic();
     playEffect("sfx/touch");
-    if (eng::Scene* next = KovraScenes::create("SceneBye"))
-        eng::Director::instance().replaceScene(eng::FadeTransition::create(0.2f, next));
+    KovraScenes::fadeTo("SceneBye", 0.2f);
 }
 
 } // namespace

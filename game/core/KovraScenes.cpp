@@ -35,10 +35,12 @@ eng::Scene* KovraScenes::create(const std::string& name) {
     return it->second();
 }
 
-bool KovraScenes::fadeTo(const std::string& name) {
+bool KovraScenes::fadeTo(const std::string& name) { return fadeTo(name, KovraScreen::SCENE_FADE); }
+
+bool KovraScenes::fadeTo(const std::string& name, float seconds) {
     eng::Scene* next = create(name);
     if (!next) return false;
-    KovraScreen::switchTo(next);
+    KovraScreen::switchTo(next, seconds);
     return true;
 }
 

@@ -24,10 +24,11 @@ public:
     // The scene made by name's factory. A name nobody registered logs
     // "<name> is not built yet" and answers null.
     static eng::Scene* create(const std::string& name);
-    // create(name), then KovraScreen::switchTo (the 0.25 s fade). Answers
-    // whether a switch was asked for; a missing scene logs its one line and
-    // switches nothing.
+    // create(name), then KovraScreen::switchTo (the screens' 0.25 s fade,
+    // or one of `seconds`). Answers whether a switch was asked for; a
+    // missing scene logs its one line and switches nothing.
     static bool fadeTo(const std::string& name);
+    static bool fadeTo(const std::string& name, float seconds);
     // create(name), then the running scene replaced at once, without a
     // transition. Answers as fadeTo does.
     static bool cutTo(const std::string& name);

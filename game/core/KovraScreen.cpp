@@ -65,12 +65,12 @@ bool KovraScreen::buttonPressed(int code) {
     return true;
 }
 
-void KovraScreen::switchTo(eng::Scene* next) {
+void KovraScreen::switchTo(eng::Scene* next, float seconds) {
     if (!next) {
         eng::log("KovraScreen: no scene to switch to; staying");
         return;
     }
-    eng::Director::instance().replaceScene(eng::FadeTransition::create(SCENE_FADE, next));
+    eng::Director::instance().replaceScene(eng::FadeTransition::create(seconds, next));
 }
 
 eng::Scene* KovraScreen::newScene() { return eng::Scene::create(); }

@@ -70,9 +70,9 @@ public:
         holdLayer(scene, layer, tagged);
         return scene;
     }
-    // Replaces the running scene by `next` inside a 0.25 s fade; no scene,
-    // no switch (one log line).
-    static void switchTo(eng::Scene* next);
+    // Replaces the running scene by `next` inside a fade (0.25 s unless
+    // said otherwise); no scene, no switch (one log line).
+    static void switchTo(eng::Scene* next, float seconds = SCENE_FADE);
 
 protected:
     KovraScreen() = default;
