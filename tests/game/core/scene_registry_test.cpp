@@ -31,4 +31,24 @@ TEST_F(SceneRegistry, RegisteredScenesSwitchThroughTheFadeAndUnknownOnesSayNotBu
     EXPECT_FALSE(KovraScenes::registerScene("", [] { return static_cast<eng::Scene*>(nullptr); }));
 }
 
+// A cut replaces the scene at the next frame with no transition; a fade
+// can be given its own length.
+TEST_F(SceneRegistry, ACutSwitchesWithoutATransitionAndAFadeTakesItsLength) {
+    start(KovraScenes::create("SceneOpening"));
+    EXPECT_FALSE(KovraScenes::cutTo("SceneNowhere"));
+    EXPECT_TRUE(KovraScenes::cutTo("SceneOpening"));
+    h().frames(1);
+    ASSERT_EQ(h().count("scene"), 1u);
+    EXPECT_EQ(h().last("scene").str("transition"), "none");
+    EXPECT_EQ(h().last("scene").str("layer"), "SceneOpening");
+
+    EXPECT_TRUE(KovraScenes::fadeTo("SceneOpening", 0.2f));
+    h().frames(1);
+    ASSERT_EQ(h().count("scene"), 2u);
+    EXPECT_NE(h().last("scene").str("transition"), "none");
+    EXPECT_FLOAT_EQ(static_cast<float>(h().last("scene").num("duration")), 0.2f);
+    h().seconds(0.3);
+    EXPECT_EQ(layerClass(), "SceneOpening");
+}
+
 } // namespace
