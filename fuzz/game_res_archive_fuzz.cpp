@@ -182,13 +182,16 @@ void checkRoot(const Layout& l) {
     }
 }
 
-// A failed entry leaves no temporary file: every ".part" left is an entry
-// of that very name.
+// A failed entry leaves no temporary file: every ".part" file left is an
+// entry of that very name. Folders may carry the ending: an entry under
+// "x.part/" makes one.
 void checkNoLeftovers(const Layout& l, const std::vector<std::string>& names) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(l.dest, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const std::string path = it->path().string();
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
         if (path.size() < 5 || path.compare(path.size() - 5, 5, ".part") != 0) continue;
         bool named = false;
         for (const std::string& n : names) named = named || resolve(l.dest + n) == path;
