@@ -25,9 +25,6 @@ public:
 
     void afterClosing() override;
 
-    bool onTouchBegan(eng::Touch* touch) override { return true; }
-    void onKeyPressed(int keyCode) override {}
-
     eng::Menu* buttonMenu = nullptr;
     eng::Sprite* panel = nullptr;
     eng::Sprite* titleSprite = nullptr;

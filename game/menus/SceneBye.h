@@ -26,10 +26,6 @@ public:
     void afterOpening() override;
     void afterClosing() override;
 
-    bool onTouchBegan(eng::Touch* touch) override { return !frozen; }
-    void onKeyPressed(int keyCode) override {}
-    void onKeyReleased(int keyCode) override {}
-
     ~SceneBye() override = default;
 
 protected:

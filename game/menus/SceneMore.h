@@ -25,7 +25,6 @@ public:
     bool init() override;
     // Back on its press closes the page.
     void onKeyPressed(int keyCode) override;
-    void onKeyReleased(int keyCode) override {}
 
     void buttonCloseCb(eng::Node* sender);
     void buttonReloadCb(eng::Node* sender);

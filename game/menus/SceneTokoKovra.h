@@ -26,7 +26,6 @@ public:
     bool init() override;
     // Back on its press.
     void onKeyPressed(int keyCode) override;
-    void onKeyReleased(int keyCode) override {}
 
     virtual void buttonCloseCallback(eng::Node* sender);
     virtual void buttonRefreshCallback(eng::Node* sender);

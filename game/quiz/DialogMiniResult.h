@@ -25,9 +25,6 @@ public:
     bool init() override;
     ~DialogMiniResult() override = default;
 
-    void onKeyPressed(int) override {}
-    void onKeyReleased(int) override {}
-
     void playOpening() override;
     void afterClosing() override;
 
