@@ -24,6 +24,9 @@ public:
     static eng::Vec2 relativeSize;  // lower-left corner of the 1024 x 768 layout box
     // A point whose x is measured from the layout box's left edge (y as given).
     static eng::Vec2 boxPoint(float x, float y) { return {relativeSize.x + x, y}; }
+    // A point that keeps its distance from the window's right edge: x as in a
+    // 1024-wide window, so 1024 - x from the right edge (y as given).
+    static eng::Vec2 rightPoint(float x, float y) { return {2 * relativeSize.x + x, y}; }
     static int resultsScore;        // from the quiz to the results dialog
     static int resultsStar;
 

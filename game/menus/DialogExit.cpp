@@ -28,9 +28,7 @@ bool DialogExit::init() {
     // Near the window's top-left corner, whatever the window's width.
     exitButton = addButton("ButtonExit.png", 0, eng::Vec2(123, 714), &DialogExit::ButtonExitCallback);
     closeButton = addButton("ButtonClose.png", 0, box(868, 605), &DialogExit::ButtonCloseCallback);
-    for (eng::Node* button : {static_cast<eng::Node*>(reviewButton), static_cast<eng::Node*>(exitButton),
-                              static_cast<eng::Node*>(closeButton)})
-        button->setScale(1.3f);
+    for (eng::ImageMenuItem* button : {reviewButton, exitButton, closeButton}) button->setScale(1.3f);
 
     playOpening();
     return true;

@@ -32,7 +32,7 @@ bool SceneBye::init() {
 
     character_ = KovraRes::createSkeletonByDataName("bye", 0.9f, "bye");
     character_->setAnimation(0, "Bye", true);
-    character_->setPosition(GlobalVar::relativeSize.x + 512, 256);
+    character_->setPosition(GlobalVar::boxPoint(512, 256));
 
     addChild(white);
     addChild(character_);

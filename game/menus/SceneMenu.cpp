@@ -30,7 +30,7 @@ using namespace eng;
 
 // Positions in the 1024 x 768 box, and against the window's right edge.
 constexpr auto box = &GlobalVar::boxPoint;
-Vec2 right(float x, float y) { return {2 * GlobalVar::relativeSize.x + x, y}; }
+constexpr auto right = &GlobalVar::rightPoint;
 
 // The squash-and-stretch steps of the idle loops.
 Action* squash() { return act::scaleTo(0.15f, 1.1f, 0.9f); }

@@ -63,7 +63,7 @@ bool SceneMore::openInBrowser(const std::string& url) {
 eng::Sprite* SceneMore::makeLoader(eng::Color3B colour, float scale) {
     eng::Sprite* s = KovraRes::createSprite("internal/Loader.png", true);
     s->setColor(colour);
-    s->setPosition(GlobalVar::relativeSize.x + 512, 324);
+    s->setPosition(GlobalVar::boxPoint(512, 324));
     s->setScale(scale);
     return s;
 }
@@ -80,7 +80,7 @@ eng::ImageMenuItem* SceneMore::makePulsingButton(const char* file, eng::MenuItem
 eng::ui::WebView* SceneMore::makeWebView() {
     eng::ui::WebView* v = eng::ui::WebView::create();
     v->setAnchorPoint({0.5f, 0.5f});
-    v->setPosition(GlobalVar::relativeSize.x + 512, 321.5f);
+    v->setPosition(GlobalVar::boxPoint(512, 321.5f));
     v->setContentSize({eng::Director::instance().getVisibleSize().width, 643});
     v->setScaleToFit(true);
     v->setVisible(false);
@@ -103,13 +103,12 @@ bool SceneMore::init() {
 
     addChild(eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255)));
 
-    const float r = GlobalVar::relativeSize.x;
     const int language = GlobalVar::language;
     pageAddress = brandAddress(language);
     if (language == 0 || language == 1) {
         eng::Sprite* header = KovraRes::createSprite(
             language == 0 ? "internal/MoreApps/ID_HeaderMore.png" : "internal/MoreApps/EN_HeaderMore.png", true);
-        header->setPosition(r + 512, 698);
+        header->setPosition(GlobalVar::boxPoint(512, 698));
         addChild(header, 4);
     }
 
@@ -119,8 +118,8 @@ bool SceneMore::init() {
     addChild(loader, 10);
 
     closeButton = makePulsingButton("internal/ButtonClose.png", [this](Node* s) { buttonCloseCb(s); }, {44, 726});
-    reloadButton =
-        makePulsingButton("internal/ButtonReload.png", [this](Node* s) { buttonReloadCb(s); }, {2 * r + 980, 726});
+    reloadButton = makePulsingButton("internal/ButtonReload.png", [this](Node* s) { buttonReloadCb(s); },
+                                     GlobalVar::rightPoint(980, 726));
     buttonMenu = Menu::create({closeButton, reloadButton});
     buttonMenu->setPosition(0, 0);
     addChild(buttonMenu, 5);

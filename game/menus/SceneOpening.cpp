@@ -28,7 +28,7 @@ bool SceneOpening::init() {
     nextScene = 0;
 
     title_ = KovraRes::createSprite("TitleGame.png", false);
-    title_->setPosition(GlobalVar::relativeSize.x + 512, 600);
+    title_->setPosition(GlobalVar::boxPoint(512, 600));
     title_->setOpacity(0);
     addChild(title_, 1);
     // It squashes and turns about a point near its bottom edge.

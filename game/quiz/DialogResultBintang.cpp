@@ -84,7 +84,7 @@ bool DialogResultBintang::init() {
     resultPanel->setOpacity(0);
 
     xpPanel = KovraRes::createSprite("PanelBintang.png", false);
-    xpPanel->setPosition(2 * GlobalVar::relativeSize.x + 963, 711);
+    xpPanel->setPosition(GlobalVar::rightPoint(963, 711));
     xpPanel->setScale(0);
     xpPanel->setTag(KovraDB::getUserXP());
     addChild(xpPanel, 1);

@@ -151,7 +151,7 @@ void SceneBermainTebakCepat::buildLayout() {
     backButton->setPosition(61, 706);
     repeatButton = KovraRes::createButton("SceneBermainTebakCepat/ButtonRepeatVoice.png",
                                           [this](eng::Node* s) { ButtonSoundCallback(s); }, 0, 0);
-    repeatButton->setPosition(2 * GlobalVar::relativeSize.x + 953, 701);
+    repeatButton->setPosition(GlobalVar::rightPoint(953, 701));
     for (eng::ImageMenuItem* b : {backButton, repeatButton}) {
         b->setScale(0);
         buttonMenu->addItem(b);
