@@ -76,20 +76,21 @@ bool SceneTokoKovra::init() {
     addChild(eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255)));
 
     using namespace eng;
-    const float r = GlobalVar::relativeSize.x;
     closeButton = SceneMore::makePulsingButton("internal/ButtonClose.png",
                                                [this](Node* s) { buttonCloseCallback(s); }, {44, 726});
     refreshButton = SceneMore::makePulsingButton("internal/ButtonReload.png",
-                                                 [this](Node* s) { buttonRefreshCallback(s); }, {2 * r + 980, 726});
+                                                 [this](Node* s) { buttonRefreshCallback(s); },
+                                                 GlobalVar::rightPoint(980, 726));
     buttonMenu = Menu::create({closeButton, refreshButton});
     buttonMenu->setPosition(0, 0);
     addChild(buttonMenu, 5);
 
     address = storeAddress(GlobalVar::jniGetPackageName());
 
-    Sprite* header = KovraRes::createSprite("internal/KovraStore/ID_HeaderStore.png", true);
-    if (GlobalVar::language == 1) KovraRes::initSprite(header, "internal/KovraStore/EN_HeaderStore.png", true);
-    header->setPosition(r + 512, 698);
+    Sprite* header = KovraRes::createSprite(GlobalVar::language == 1 ? "internal/KovraStore/EN_HeaderStore.png"
+                                                                     : "internal/KovraStore/ID_HeaderStore.png",
+                                            true);
+    header->setPosition(GlobalVar::boxPoint(512, 698));
     addChild(header, 4);
 
     webView = SceneMore::makeWebView(this);
