@@ -25,8 +25,6 @@ const char* const kPortal = "https://portal.example.invalid/";
 const char* const kChannel = "https://video.example.invalid/kovralabs";
 const char* const kWebsite = "https://www.kovralabs.example.invalid/";
 
-void touchSound() { playEffect("sfx/touch", false, false); }
-
 void openAndReport(const std::string& url) {
     GlobalVar::jniShowUrl(url.c_str());
     KovraAnalytics::logAction("Button", ("Web:" + url).c_str());
@@ -47,7 +45,7 @@ bool SceneInfo::init() {
     nextScene = 0;
 
     using eng::Vec2;
-    const float r = GlobalVar::relativeSize.x;
+    constexpr auto box = &GlobalVar::boxPoint;
     auto sprite = [](const char* name, Vec2 at) {
         eng::Sprite* s = KovraRes::createSprite(name, false);
         s->setPosition(at);
@@ -59,14 +57,14 @@ bool SceneInfo::init() {
         return b;
     };
 
-    background = sprite("BGSetting.png", {512 + r, 384});
-    title = sprite("TitleHaloAyahBunda.png", {512 + r, 1209});   // above the screen, drops in
-    infoText = sprite("SceneInfo/TextDialogInfo.png", {512 + r, 464});
+    background = sprite("BGSetting.png", box(512, 384));
+    title = sprite("TitleHaloAyahBunda.png", box(512, 1209));   // above the screen, drops in
+    infoText = sprite("SceneInfo/TextDialogInfo.png", box(512, 464));
     infoText->setScale(1.3f);
     infoText->setOpacity(0);
     const float panelX[4] = {242, 422, 602, 782};
     for (int i = 0; i < 4; ++i) {
-        panel[i] = sprite("PanelButton.png", {panelX[i] + r, 228});
+        panel[i] = sprite("PanelButton.png", box(panelX[i], 228));
         panel[i]->setScale(0);
     }
     mailText = sprite("SceneInfo/TextMail.png", {225, -399});   // below the screen, rises in
@@ -75,18 +73,20 @@ bool SceneInfo::init() {
     mailIcon->setOpacity(0);
 
     backButton_ = button("ButtonBack.png", &SceneInfo::ButtonBackCallback, this, {68, 713});
-    websiteButton = button("SceneInfo/ButtonKovra.png", &SceneInfo::ButtonKovraCallback, this, {880 + 2 * r, 74});
+    websiteButton =
+        button("SceneInfo/ButtonKovra.png", &SceneInfo::ButtonKovraCallback, this, GlobalVar::rightPoint(880, 74));
     websiteButton->setScale(0);
     mailButton = button("SceneInfo/ButtonMail.png", &SceneInfo::ButtonEmailCallback, this, {223, -437});
     mailButton->setOpacity(0);
-    portalButton = button("SceneInfo/ButtonVYKSO.png", &SceneInfo::ButtonVYKSOCallback, this, {243 + r, 228});
-    facebookButton = button("SceneInfo/ButtonFacebook.png", &SceneInfo::ButtonFacebookCallback, this, {422 + r, 228});
-    channelButton = button("SceneInfo/ButtonYoutube.png", &SceneInfo::ButtonYoutubeCallback, this, {602 + r, 228});
+    portalButton = button("SceneInfo/ButtonVYKSO.png", &SceneInfo::ButtonVYKSOCallback, this, box(243, 228));
+    facebookButton = button("SceneInfo/ButtonFacebook.png", &SceneInfo::ButtonFacebookCallback, this, box(422, 228));
+    channelButton = button("SceneInfo/ButtonYoutube.png", &SceneInfo::ButtonYoutubeCallback, this, box(602, 228));
     instagramButton =
-        button("SceneInfo/ButtonInstagram.png", &SceneInfo::ButtonInstagramCallback, this, {782 + r, 228});
+        button("SceneInfo/ButtonInstagram.png", &SceneInfo::ButtonInstagramCallback, this, box(782, 228));
     for (eng::ImageMenuItem* b : {portalButton, facebookButton, channelButton, instagramButton}) {
         b->setScale(1.3f);
         b->setOpacity(0);
+        addBadge(b);
     }
 
     addChild(background);
@@ -94,8 +94,6 @@ bool SceneInfo::init() {
     addChild(mailText);
     addChild(infoText);
     addChild(title);
-
-    for (eng::ImageMenuItem* b : {portalButton, facebookButton, channelButton, instagramButton}) addBadge(b);
 
     menu = eng::Menu::create(
         {backButton_, websiteButton, mailButton, portalButton, facebookButton, channelButton, instagramButton});
@@ -149,7 +147,7 @@ void SceneInfo::pressLink(int onPanel, const char* pressReport, std::function<vo
     using namespace eng;
     panel[onPanel]->runAction(act::sequence(act::scaleTo(0.15f, 0.65f), act::backOut(act::scaleTo(0.25f, 0.5f)),
                                             act::call(std::move(open)), act::call([this] { unfreeze(); })));
-    touchSound();
+    playEffect("sfx/touch");
 }
 
 void SceneInfo::ButtonVYKSOCallback(eng::Node*) { pressLink(0, nullptr, [] { openAndReport(portalAddress()); }); }
@@ -172,7 +170,7 @@ bool SceneInfo::pressButton(eng::ImageMenuItem* button, std::function<void()> op
     button->setScale(0.8f);
     button->runAction(act::sequence(act::backOut(act::scaleTo(0.25f, 1.0f)), act::call(std::move(open)),
                                     act::call([this] { unfreeze(); })));
-    touchSound();
+    playEffect("sfx/touch");
     return true;
 }
 

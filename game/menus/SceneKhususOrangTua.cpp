@@ -22,8 +22,6 @@ eng::Scene* SceneKhususOrangTua::scene() { return sceneOf<SceneKhususOrangTua>()
 namespace {
 const bool registered =
     KovraScenes::registerScene("SceneKhususOrangTua", [] { return SceneKhususOrangTua::scene(); });
-
-void touchSound() { KovraAudio::playEffect("sfx/touch", 1.0f, false, false); }
 } // namespace
 
 bool SceneKhususOrangTua::init() {
@@ -36,10 +34,9 @@ bool SceneKhususOrangTua::init() {
     nextScene = TO_MENU;
 
     using eng::Vec2;
-    const float r = GlobalVar::relativeSize.x;
-    auto sprite = [&](const char* name, Vec2 at) {
+    auto sprite = [](const char* name, Vec2 at) {
         eng::Sprite* s = KovraRes::createSprite(name, false);
-        s->setPosition(at.x + r, at.y);
+        s->setPosition(GlobalVar::boxPoint(at.x, at.y));
         return s;
     };
     background = sprite("BGSetting.png", {512, 384});
@@ -66,13 +63,13 @@ bool SceneKhususOrangTua::init() {
     eng::ImageMenuItem* on = KovraRes::createButton("SceneKhususOrangTua/IconMusikOn.png", 0, 0);
     eng::ImageMenuItem* off = KovraRes::createButton("SceneKhususOrangTua/IconMusikOff.png", 0, 0);
     musicToggle = eng::ToggleMenuItem::create([this](eng::Node* s) { ButtonMusikCallback(s); }, {on, off});
-    musicToggle->setPosition(202 + r, 384);
+    musicToggle->setPosition(GlobalVar::boxPoint(202, 384));
     musicToggle->setScale(0);
     musicToggle->setSelectedIndex(KovraAudio::isMusicEnabled() ? 0 : 1);
 
     infoButton = KovraRes::createButton("SceneKhususOrangTua/IconInfo.png", [this](eng::Node* s) { ButtonInfoCb(s); },
                                         0, 0);
-    infoButton->setPosition(824 + r, 384);
+    infoButton->setPosition(GlobalVar::boxPoint(824, 384));
     infoButton->setScale(0);
 
     buttonMenu = eng::Menu::create({homeButton, musicToggle, infoButton});
@@ -103,8 +100,8 @@ void SceneKhususOrangTua::addVersionLabel() {
                                             eng::TextHAlign::Center);
     versionLabel->setOutline(eng::Color4B(0, 0, 0, 255), 3);
     const eng::Size size = versionLabel->getContentSize();
-    versionLabel->setPosition(2 * GlobalVar::relativeSize.x + 1024 - (size.width / 2 + size.height / 2),
-                              size.height / 2);
+    versionLabel->setPosition(GlobalVar::rightPoint(1024, size.height / 2) -
+                              eng::Vec2(size.width / 2 + size.height / 2, 0));
     addChild(versionLabel);
 }
 
@@ -126,15 +123,10 @@ void SceneKhususOrangTua::playOpening() {
     finishOpeningAfter(0.5f);
 }
 
-void SceneKhususOrangTua::ButtonHomeCallback(eng::Node*) {
-    if (frozen) return;
-    nextScene = TO_MENU;
-    playClosing();
-    touchSound();
-}
+void SceneKhususOrangTua::ButtonHomeCallback(eng::Node*) { buttonPressed(TO_MENU); }
 
 void SceneKhususOrangTua::ButtonMusikCallback(eng::Node*) {
-    touchSound();
+    playEffect("sfx/touch");
     if (KovraAudio::isMusicEnabled()) {
         KovraAudio::setMusicEnabled(false);
         KovraAudio::stopBackgroundMusic();
@@ -160,7 +152,7 @@ void SceneKhususOrangTua::ButtonInfoCb(eng::Node*) {
         act::call([this] { playClosing(); })));
     infoText->runAction(act::sequence(act::scaleTo(0.15f, 0.8f), act::backOut(act::scaleTo(0.25f, 1.0f))));
     infoPanel->runAction(act::sequence(act::scaleTo(0.15f, 1.0f), act::backOut(act::scaleTo(0.25f, 0.8f))));
-    touchSound();
+    playEffect("sfx/touch");
 }
 
 void SceneKhususOrangTua::playClosing() {
