@@ -69,20 +69,16 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     const bool fixedWidth = director.getView() &&
                             director.getView()->getResolutionPolicy() == ResolutionPolicy::FixedWidth;
 
-    // strip height; the tablet question only where the answer matters
+    // strip height
     float g = win.height;
-    bool fixedWidthTablet = false;
-    if (fixedWidth) {
-        g = win.height - 2 * GlobalVar::relativeSize.y;
-        fixedWidthTablet = GlobalVar::jniIsTablet();
-    }
+    if (fixedWidth) g = win.height - 2 * GlobalVar::relativeSize.y;
+    // scale factor; the tablet question only where the answer matters
+    const bool bar = position == TOP || position == BOTTOM;
+    const bool tablet = (fixedWidth || bar) && GlobalVar::jniIsTablet();
+    const float d = tablet ? 0.7f : 1.0f;
     // every unit is asked
     bool allFour = true;
     for (const char* unit : ICON_UNITS) allFour = KovraCrossAds::isLoaded(unit) && allFour;
-    // scale factor
-    const bool bar = position == TOP || position == BOTTOM;
-    const bool barTablet = bar && (fixedWidth ? fixedWidthTablet : GlobalVar::jniIsTablet());
-    const float d = fixedWidthTablet || barTablet ? 0.7f : 1.0f;
 
     // the strip layer at the screen's edge whatever the caller's offset
     Layer* side = Layer::create();
