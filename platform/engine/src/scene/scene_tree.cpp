@@ -93,9 +93,14 @@ std::string sceneTreeJson() {
     return out;
 }
 
+Scene* shownScene() {
+    Scene* running = Director::instance().getRunningScene();
+    if (auto* t = dynamic_cast<TransitionScene*>(running)) running = t->inScene();
+    return running;
+}
+
 void journalSceneTree() {
-    const Scene* running = Director::instance().getRunningScene();
-    if (auto* t = dynamic_cast<const TransitionScene*>(running)) running = t->inScene();
+    const Scene* running = shownScene();
     Node* layer = running ? running->mainLayer() : nullptr;
     journal("tree", {{"scene", running ? running->className() : std::string()},
                      {"layer", layer ? layer->className() : std::string()},
