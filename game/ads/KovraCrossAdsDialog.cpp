@@ -50,7 +50,7 @@ void leaveToBye(eng::Layer* layer) {
 
 } // namespace
 
-bool KovraCrossAdsDialog::isExitAdsLoaded() { return KovraCrossAds::isLoaded(KovraCrossAdsInterstitial::unitName()); }
+bool KovraCrossAdsDialog::isExitAdsLoaded() { return KovraCrossAdsInterstitial::isLoaded(); }
 bool KovraCrossAdsDialog::isShowingExitAds() { return isExitAdsShown; }
 
 void KovraCrossAdsDialog::setExitAdsPanelScale(float scale) { _exitAdsPanelScale = scale; }
@@ -120,12 +120,14 @@ void KovraCrossAdsDialog::showExitAds(eng::Layer* layer, eng::Sprite* panel, eng
     float k = _exitAdsImageScale;
     if (GlobalVar::jniGetDeviceCapabilityCode() == 1 && KovraRes::USING_DOUBLE_RESOURCES) k *= 0.5f;
 
-    ImageMenuItem* picture = ImageMenuItem::create(KovraCrossAds::getSprite(unit), KovraCrossAds::getSprite(unit),
-                                                   [unit](Node*) {
-                                                       playEffect("sfx/touch");
-                                                       KovraCrossAds::open(unit);
-                                                   });
-    picture->setPosition(panel->getPosition() - Vec2(0, kPictureRise));
+    // the picture and the install button open the unit
+    const MenuItem::Callback openUnit = [unit](Node*) {
+        playEffect("sfx/touch");
+        KovraCrossAds::open(unit);
+    };
+    ImageMenuItem* picture =
+        ImageMenuItem::create(KovraCrossAds::getSprite(unit), KovraCrossAds::getSprite(unit), openUnit);
+    picture->setPosition(panel->getPosition() - Vec2(0, kPictureRise) + _exitAdsImageOffset);
     picture->setScale(0);
     menu->addChild(picture);
     picture->runAction(popIn(k));
@@ -135,17 +137,14 @@ void KovraCrossAdsDialog::showExitAds(eng::Layer* layer, eng::Sprite* panel, eng
     shadow->setOpacity(155);
     shadow->setPosition(picture->getContentSize().width / 2, picture->getContentSize().height / 2);
     picture->addChild(shadow, -1);
-    picture->setPosition(picture->getPosition() + _exitAdsImageOffset);
 
     closeButton->setName(CLOSE_NAME);
-    closeButton->setCallback([closeCallback](Node* sender) {
-        if (closeCallback) closeCallback(sender);
-    });
-    closeButton->setPosition(centre + Vec2(pc.width * panel->getScaleX() / 2, pc.height * panel->getScaleY() / 2));
+    closeButton->setCallback(closeCallback);
+    closeButton->setPosition(centre + Vec2(pc.width * panel->getScaleX() / 2, pc.height * panel->getScaleY() / 2) +
+                             _exitAdsCloseBtnOffset);
     closeButton->setScale(0);
     menu->addChild(closeButton);
     closeButton->runAction(popIn(1));
-    closeButton->setPosition(closeButton->getPosition() + _exitAdsCloseBtnOffset);
 
     const bool english = GlobalVar::language == 1;
     ImageMenuItem* exitButton = KovraRes::createButton(
@@ -153,19 +152,13 @@ void KovraCrossAdsDialog::showExitAds(eng::Layer* layer, eng::Sprite* panel, eng
         [layer](Node*) { leaveToBye(layer); }, 0, 1);
     ImageMenuItem* installButton = KovraRes::createButton(
         english ? "internal/ExitDialog/EN_ButtonInstall.png" : "internal/ExitDialog/ButtonInstall.png",
-        [unit](Node*) {
-            playEffect("sfx/touch");
-            KovraCrossAds::open(unit);
-        },
-        0, 1);
-    exitButton->setPosition(win.width / 2 - 120, 192);
-    installButton->setPosition(win.width / 2 + 120, 192);
+        openUnit, 0, 1);
+    exitButton->setPosition(Vec2(win.width / 2 - 120, 192) + _exitAdsExitBtnOffset);
+    installButton->setPosition(Vec2(win.width / 2 + 120, 192) + _exitAdsInstallBtnOffset);
     for (ImageMenuItem* b : {exitButton, installButton}) {
         b->setScale(0);
         b->runAction(popIn(1));
     }
-    installButton->setPosition(installButton->getPosition() + _exitAdsInstallBtnOffset);
-    exitButton->setPosition(exitButton->getPosition() + _exitAdsExitBtnOffset);
 
     Sprite* badge = Sprite::create("internal/data/AdColor.png");
     badge->setScale(0.7f);

@@ -69,20 +69,16 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     const bool fixedWidth = director.getView() &&
                             director.getView()->getResolutionPolicy() == ResolutionPolicy::FixedWidth;
 
-    // strip height; the tablet question only where the answer matters
+    // strip height
     float g = win.height;
-    bool fixedWidthTablet = false;
-    if (fixedWidth) {
-        g = win.height - 2 * GlobalVar::relativeSize.y;
-        fixedWidthTablet = GlobalVar::jniIsTablet();
-    }
+    if (fixedWidth) g = win.height - 2 * GlobalVar::relativeSize.y;
+    // scale factor; the tablet question only where the answer matters
+    const bool bar = position == TOP || position == BOTTOM;
+    const bool tablet = (fixedWidth || bar) && GlobalVar::jniIsTablet();
+    const float d = tablet ? 0.7f : 1.0f;
     // every unit is asked
     bool allFour = true;
     for (const char* unit : ICON_UNITS) allFour = KovraCrossAds::isLoaded(unit) && allFour;
-    // scale factor
-    const bool bar = position == TOP || position == BOTTOM;
-    const bool barTablet = bar && (fixedWidth ? fixedWidthTablet : GlobalVar::jniIsTablet());
-    const float d = fixedWidthTablet || barTablet ? 0.7f : 1.0f;
 
     // the strip layer at the screen's edge whatever the caller's offset
     Layer* side = Layer::create();
@@ -131,26 +127,26 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
     // no icons unless all four are there
     if (!allFour) return;
 
-    // the icons, one gap H above each
+    // the icons: in a column one gap H above each, in a bar a row 20 apart
     const float hp = KovraRes::createSprite(kIconPanel, true)->getContentSize().height;
-    float gap = (g - (0.5f * (kGradientWidth - 120) + 38) - d * hb - 4 * d * hp) / 5;
+    const float gap = bar ? 20.0f : (g - (0.5f * (kGradientWidth - 120) + 38) - d * hb - 4 * d * hp) / 5;
+    const float barHeight = kGradientWidth * d;
     const bool doubleRes = GlobalVar::jniGetDeviceCapabilityCode() == 1 && KovraRes::USING_DOUBLE_RESOURCES;
+    float wi = 0;
     for (int i = 0; i < ICON_COUNT; ++i) {
         ImageMenuItem* button = KovraRes::createButton(kIconPanel, pressIcon, 0, 1);
-        const float wi = button->getContentSize().width;
+        wi = button->getContentSize().width;
         const float hi = button->getContentSize().height;
-        button->setPosition(kGradientWidth / 2, more->getPositionY() - d * hb / 2 - d * hi / 2 - gap - i * (gap + d * hi));
+        if (bar)
+            button->setPosition(more->getPositionX() + d * (wb / 2 + wi / 2 + 20) + (wi + 20) * d * i,
+                                position == TOP ? g - barHeight / 2 : barHeight / 2);
+        else
+            button->setPosition(kGradientWidth / 2,
+                                more->getPositionY() - d * hb / 2 - d * hi / 2 - gap - i * (gap + d * hi));
         button->setScale(0);
         button->setUserObject(UnitName::create(ICON_UNITS[i]));
         menu->addChild(button);
         button->runAction(act::sequence(act::delay(0.4f + 0.05f * i), act::backOut(act::scaleTo(0.5f, d))));
-        if (bar) {
-            gradient->setContentSize(Size((wb + (wi + 20) * 4) * d, kGradientWidth * d));
-            const float gh = gradient->getContentSize().height;
-            button->setPosition(more->getPositionX() + d * (wb / 2 + wi / 2 + 20) + (wi + 20) * d * i,
-                                position == TOP ? g - gh / 2 : gh / 2);
-            gap = 20;
-        }
         Sprite* picture = KovraCrossAds::getSprite(ICON_UNITS[i]);
         if (doubleRes) picture->setScale(0.5f);
         picture->setPosition(wi / 2, hi / 2);
@@ -164,6 +160,7 @@ void KovraCrossAdsSide::add(eng::Layer* layer, Position position, int zOrder) {
 
     // slide-in and extras
     if (bar) {
+        gradient->setContentSize(Size((wb + (wi + 20) * 4) * d, barHeight));
         const Size gs = gradient->getContentSize();
         GradientLayer* tail = GradientLayer::create(Color4B(kStripColour, kShownOpacity), Color4B(kStripColour, 0),
                                                     Vec2(1, 0));

@@ -24,13 +24,13 @@
 #include "eng/main_queue.h"
 #include "eng/message_box.h"
 #include "eng/random.h"
+#include "eng/scene.h"
 #include "eng/scene_tree.h"
 #include "eng/sdl/renderer.h"
 #include "eng/sdl/script.h"
 #include "eng/sdl/sdl_audio.h"
 #include "eng/sdl/window_input.h"
 #include "eng/touch.h"
-#include "eng/transition.h"
 #include "eng/view.h"
 #include "eng/web_view.h"
 
@@ -291,8 +291,7 @@ private:
 
     // The first web view of the running scene that shows, with its ancestors.
     static ui::WebView* webViewOnScreen() {
-        Scene* running = Director::instance().getRunningScene();
-        if (auto* t = dynamic_cast<TransitionScene*>(running)) running = t->inScene();
+        Scene* running = shownScene();
         if (!running) return nullptr;
         std::vector<Node*> todo{running};
         while (!todo.empty()) {

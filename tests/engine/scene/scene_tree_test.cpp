@@ -14,6 +14,7 @@
 #include "eng/scene.h"
 #include "eng/scene_tree.h"
 #include "eng/sprite.h"
+#include "eng/transition.h"
 #include "blank_frame.h"
 #include "harness.h"
 
@@ -183,4 +184,30 @@ TEST(SceneTree, RecordCoversPushedScenes) {
     EXPECT_EQ(order(all), (std::vector<std::string>{"eng::Scene", "below", "eng::Scene", "TitleLayer", "plain"}));
     EXPECT_EQ(named(all, "plain")->frame, "") << "a sprite without a frame name or file names neither";
     EXPECT_NE(r.toJson().find("\"nodes\":[{\"depth\":0"), std::string::npos) << "nodes go into the trace as JSON, not as text";
+}
+
+// While a transition runs, the scene on screen is the one coming in: the
+// record names its layer from the transition's first frame.
+TEST(SceneTree, ShownSceneIsTheIncomingOneDuringATransition) {
+    kvtest::Harness h({1366, 768});
+    Scene* first = Scene::create();
+    h.run(first);
+    h.frames(1);
+    EXPECT_EQ(shownScene(), first);
+
+    Scene* next = Scene::create();
+    auto* layer = new TitleLayer();
+    layer->init();
+    layer->autorelease();
+    next->addChild(layer);
+    h.director().replaceScene(FadeTransition::create(0.5f, next));
+    h.frames(1);
+    ASSERT_TRUE(h.director().isInTransition());
+    EXPECT_EQ(shownScene(), next);
+    journalSceneTree();
+    EXPECT_EQ(h.last("tree").str("layer"), "TitleLayer");
+
+    h.seconds(1);
+    ASSERT_FALSE(h.director().isInTransition());
+    EXPECT_EQ(shownScene(), next);
 }

@@ -10,10 +10,15 @@
 namespace eng {
 
 class Node;
+class Scene;
 
 // A node's bounding box in world (design) space. Nodes without a content
 // size (skeleton characters) give the box they know themselves.
 Rect worldBox(const Node* n);
+
+// The scene on screen: the running one, or while a transition runs the
+// scene it brings in.
+Scene* shownScene();
 
 // A JSON array with one object a node: "depth" (0 for a scene), "class",
 // "tag", "name", "z", "box" [x, y, width, height], "visible" (the node and

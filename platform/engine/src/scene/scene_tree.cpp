@@ -11,6 +11,7 @@
 #include "eng/sprite.h"
 #include "eng/texture.h"
 #include "eng/transition.h"
+#include "../widgets/hit_test.h"
 
 namespace eng {
 
@@ -22,12 +23,6 @@ void field(std::string& out, const char* key, const JValue& value) {
     out += key;
     out += "\":";
     appendJson(out, value);
-}
-
-bool shownWithAncestors(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
 }
 
 void describe(std::string& out, const Node* n, int depth) {
@@ -45,7 +40,7 @@ void describe(std::string& out, const Node* n, int depth) {
         appendJson(out, double{box[i]});
     }
     out += ']';
-    field(out, "visible", shownWithAncestors(n));
+    field(out, "visible", widgets_detail::visibleWithAncestors(n));
     field(out, "opacity", int64_t{n->getDisplayedOpacity()});
     if (auto t = n->shownText()) field(out, "text", *t);
     if (auto* s = dynamic_cast<const Sprite*>(n)) {
@@ -98,9 +93,14 @@ std::string sceneTreeJson() {
     return out;
 }
 
+Scene* shownScene() {
+    Scene* running = Director::instance().getRunningScene();
+    if (auto* t = dynamic_cast<TransitionScene*>(running)) running = t->inScene();
+    return running;
+}
+
 void journalSceneTree() {
-    const Scene* running = Director::instance().getRunningScene();
-    if (auto* t = dynamic_cast<const TransitionScene*>(running)) running = t->inScene();
+    const Scene* running = shownScene();
     Node* layer = running ? running->mainLayer() : nullptr;
     journal("tree", {{"scene", running ? running->className() : std::string()},
                      {"layer", layer ? layer->className() : std::string()},
