@@ -3,7 +3,6 @@
 // and the dance page, and where the buttons lead.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,10 +170,9 @@ TEST_F(LearnModeOne, AutoPlayStartsAtZeroAndStepsEvery550Frames) {
     h().frames(549);
     EXPECT_EQ(scene()->provinceIndex, 0);
     // The sequence of province 2 was cut; province 0's played whole.
-    const auto names = soundNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/propinsi3"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/senjata3"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/senjata1"), 1);
+    EXPECT_EQ(countOf("sfx/propinsi3"), 0u);
+    EXPECT_EQ(countOf("sfx/senjata3"), 0u);
+    EXPECT_EQ(countOf("sfx/senjata1"), 1u);
     h().frames(1);
     EXPECT_EQ(scene()->provinceIndex, 1);
     h().frames(550);

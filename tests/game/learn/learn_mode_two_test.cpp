@@ -147,8 +147,7 @@ TEST_F(LearnModeTwo, AutoPlayWalksTheGridWithoutEnd) {
     tapNode(autoToggle());
     ASSERT_TRUE(scene()->popupBusy);
     EXPECT_EQ(scene()->autoIndex, 1);
-    const auto names = soundNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "sfx/makanan_khas_daerah"), names.end());
+    EXPECT_GE(countOf("sfx/makanan_khas_daerah"), 1u);
     EXPECT_FALSE(modeToggle()->isEnabled());
     h().seconds(0.3);
     EXPECT_TRUE(autoToggle()->isEnabled()) << "auto play can be turned off during its pop-up";
@@ -280,8 +279,7 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
             // The voice that plays goes on; the pop-up's later voices do not come.
             h().seconds(4);
             for (const eng::Record& r : h().journal("effect")) EXPECT_EQ(r.str("op"), "play") << r.str("op");
-            const auto names = soundNames();
-            EXPECT_EQ(std::find(names.begin(), names.end(), "sfx/disebut"), names.end());
+            EXPECT_EQ(countOf("sfx/disebut"), 0u);
         }
     }
 }

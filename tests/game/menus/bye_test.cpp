@@ -57,7 +57,7 @@ TEST_F(Bye, SaysGoodbyeThenEndsTheAudioAndTheLoopAtTwoSeconds) {
         } else {
             EXPECT_TRUE(sounds().empty());
         }
-        EXPECT_TRUE(timesOf("sfx/touch").empty());
+        EXPECT_EQ(countOf("sfx/touch"), 0u);
         h().seconds(0.1);
         EXPECT_TRUE(h().director().isEnded()) << effects;
         const long audioEnd = indexOf("audio", "end");

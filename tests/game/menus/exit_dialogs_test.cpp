@@ -117,13 +117,13 @@ TEST_F(ExitDialogs, NothingAnswersDuringTheHalfSecondOpening) {
             h().back();
             h().seconds(0.1);
         }
-        EXPECT_TRUE(timesOf("sfx/touch").empty()) << ads;
+        EXPECT_EQ(countOf("sfx/touch"), 0u) << ads;
         EXPECT_EQ(KovraGUI::_currDialog, d) << ads;
         EXPECT_TRUE(javaCalls("showRate").empty());
         EXPECT_TRUE(h().journal("browser").empty());
         h().seconds(0.15);
         h().back();
-        EXPECT_EQ(timesOf("sfx/touch").size(), 1u) << "Back acts as Close once open";
+        EXPECT_EQ(countOf("sfx/touch"), 1u) << "Back acts as Close once open";
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ExitDialogs, ReviewAsksForTheRatingEachTimeAndStaysOpen) {
         tapNode(d->reviewButton);
         h().frames(2);
     }
-    EXPECT_EQ(timesOf("sfx/touch").size(), 3u);
+    EXPECT_EQ(countOf("sfx/touch"), 3u);
     EXPECT_EQ(javaCalls("showRate").size(), 3u);
     const auto events = javaCalls("logEvent");
     ASSERT_EQ(events.size(), 3u);
@@ -179,7 +179,7 @@ TEST_F(ExitDialogs, CloseGivesTheMenuBack) {
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
     EXPECT_EQ(layerClass(), "SceneMenu");
     tapNode(menu()->girlSkeleton);
-    EXPECT_EQ(timesOf("sfx/chara_cewek").size(), 1u);
+    EXPECT_EQ(countOf("sfx/chara_cewek"), 1u);
 }
 
 // Both sides too large: the larger overflow in pixels decides, even when the
@@ -247,7 +247,7 @@ TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
     tapNode(d->picture);
     tapNode(d->installButton);
     EXPECT_EQ(urls("browser", "/cross/v2/ads_click/17/com.example.game/android").size(), 2u);
-    EXPECT_EQ(timesOf("sfx/touch").size(), 2u);
+    EXPECT_EQ(countOf("sfx/touch"), 2u);
     EXPECT_EQ(KovraGUI::_currDialog, d) << "it stays open";
     EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
 }

@@ -95,8 +95,8 @@ TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
             tapNode(n);
         h().back();
     }
-    EXPECT_TRUE(timesOf("sfx/touch").empty());
-    EXPECT_TRUE(timesOf("sfx/chara_cewek").empty());
+    EXPECT_EQ(countOf("sfx/touch"), 0u);
+    EXPECT_EQ(countOf("sfx/chara_cewek"), 0u);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
     EXPECT_EQ(m->nextScene, 0);
     EXPECT_EQ(linesWith("not built yet"), 0u);
@@ -210,20 +210,20 @@ TEST_F(MainMenu, WithADialogOpenTheMusicStartsButNoVoice) {
     EXPECT_EQ(h().last("music").str("op"), "play");
     char voice[32];
     std::snprintf(voice, sizeof voice, "sfx/title_sub%d", n);
-    EXPECT_TRUE(timesOf(voice).empty());
-    EXPECT_TRUE(timesOf(std::string(voice) + "add").empty());
-    EXPECT_EQ(timesOf("sfx/title").size(), 1u) << "only the one before the dialog";
+    EXPECT_EQ(countOf(voice), 0u);
+    EXPECT_EQ(countOf(std::string(voice) + "add"), 0u);
+    EXPECT_EQ(countOf("sfx/title"), 1u) << "only the one before the dialog";
 }
 
 TEST_F(MainMenu, ATitleTapWhileItAnimatesDoesNothing) {
     SceneMenu* m = openMenu();
     h().seconds(1.1);
     tapNode(m->titleSprite);
-    EXPECT_EQ(timesOf("sfx/title").size(), 1u) << "the entrance's own animation still runs";
+    EXPECT_EQ(countOf("sfx/title"), 1u) << "the entrance's own animation still runs";
     h().seconds(12);   // past the girl step of every N
     tapNode(m->titleSprite);
     tapNode(m->titleSprite);
-    EXPECT_EQ(timesOf("sfx/title").size(), 2u);
+    EXPECT_EQ(countOf("sfx/title"), 2u);
     EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY);
 }
 
@@ -241,7 +241,7 @@ TEST_F(MainMenu, ACharacterAnswersOnceInThreeSeconds) {
         EXPECT_EQ(who->currentAnimation(0), "") << "its other tracks are cleared";
         h().seconds(2.9);
         tapNode(who);
-        EXPECT_EQ(timesOf(voice).size(), 1u) << voice;
+        EXPECT_EQ(countOf(voice), 1u) << voice;
         h().seconds(0.15);
         EXPECT_EQ(who->getTag(), SceneMenu::TAG_IDLE);
         tapNode(who);
