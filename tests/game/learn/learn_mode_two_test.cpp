@@ -129,12 +129,7 @@ TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
         EXPECT_FLOAT_EQ(third->getScale(), 0.4f);
         EXPECT_FALSE(showing(CultureCatalog::itemPicture(c.category, 2)));
 
-        const auto got = soundsAfter(sounds(), t0);
-        ASSERT_EQ(got.size(), c.voices.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].first, c.voices[i].first);
-            EXPECT_NEAR(got[i].second, c.voices[i].second, 1.5 * kFrame) << got[i].first;
-        }
+        ASSERT_NO_FATAL_FAILURE(kvtest::expectTimeline(soundsAfter(sounds(), t0), c.voices, 1.5 * kFrame));
     }
 }
 

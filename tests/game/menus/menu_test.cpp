@@ -164,14 +164,15 @@ TEST_F(MainMenu, TitleVoicesFollowTheSharedRandomDraw) {
     ASSERT_EQ(seedFor.size(), 5u);
 
     for (const auto& [n, timing] : table) {
+        SCOPED_TRACE(n);
         prepare();
         eng::Random::seed(seedFor[n]);
         SceneMenu* m = openMenu();
         const double landed = 0.65, sub = landed + 3.45, girl = sub + timing.a + timing.b;
         h().seconds(girl - 0.1);
-        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY) << n;
+        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY);
         h().seconds(0.5);
-        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE) << n;
+        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE);
 
         char voice[32], addOn[32];
         std::snprintf(voice, sizeof voice, "sfx/title_sub%d", n);
@@ -185,15 +186,10 @@ TEST_F(MainMenu, TitleVoicesFollowTheSharedRandomDraw) {
             w.emplace_back("sfx/chara_cowok", girl + 0.25);
             return w;
         }();
-        const auto got = sounds();
-        ASSERT_EQ(got.size(), want.size()) << n;
-        for (size_t i = 0; i < want.size(); ++i) {
-            EXPECT_EQ(got[i].first, want[i].first) << n;
-            EXPECT_NEAR(got[i].second, want[i].second, kNear) << n << " " << want[i].first;
-        }
+        ASSERT_NO_FATAL_FAILURE(kvtest::expectTimeline(sounds(), want, kNear));
         const eng::Record theme = h().last("music");
-        EXPECT_NE(theme.str("path").find("sfx/theme"), std::string::npos) << n;
-        EXPECT_NEAR(theme.t, sub, kNear) << n;
+        EXPECT_NE(theme.str("path").find("sfx/theme"), std::string::npos);
+        EXPECT_NEAR(theme.t, sub, kNear);
     }
 }
 

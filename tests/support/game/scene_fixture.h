@@ -25,6 +25,11 @@ class Scene;
 
 namespace kvtest {
 
+// `got` has the (sound, time) entries of `want` in their order, each time
+// within `tolerance` (a fatal failure when the counts differ).
+void expectTimeline(const std::vector<std::pair<std::string, double>>& got,
+                    const std::vector<std::pair<std::string, double>>& want, double tolerance);
+
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override { prepare(); }
