@@ -12,7 +12,6 @@
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
 #include "eng/application.h"
-#include "eng/config.h"
 #include "eng/menu_item.h"
 #include "eng/sprite.h"
 #include "game/menu_helpers.h"
@@ -32,7 +31,6 @@ protected:
 
     void SetUp() override {
         MenuFixture::SetUp();
-        eng::Config::set("cross.server", "http://127.0.0.1:9");
         KovraCrossAds::adsVector.clear();
         KovraCrossAds::_packageName = "com.example.game";
         KovraCrossAdsDialog::shouldShowExitAds = true;
@@ -230,10 +228,7 @@ TEST_F(ExitDialogs, ThePictureEntersAndSettlesByItsFit) {
 
 TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
     cachePicture(1200, 500, 17);
-    openMenu();
-    h().seconds(1.1);
-    h().back();
-    DialogExitAds* d = dialog<DialogExitAds>();
+    DialogExitAds* d = openWithBack<DialogExitAds>(false);
     ASSERT_NE(d, nullptr);
     const float f = 595.0f / 1200;
     ASSERT_NE(d->picture, nullptr);
