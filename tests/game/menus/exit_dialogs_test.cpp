@@ -54,7 +54,7 @@ protected:
         if (!menu()) openMenu();
         h().seconds(1.1);
         h().back();
-        D* d = dialog<D>();
+        D* d = kvtest::openDialog<D>();
         if (d && pastOpening) h().seconds(0.55);
         return d;
     }

@@ -201,7 +201,7 @@ TEST_F(MainMenu, WithADialogOpenTheMusicStartsButNoVoice) {
     openMenu();
     h().seconds(1.1);
     h().back();
-    ASSERT_NE(dialog<DialogExit>(), nullptr);
+    ASSERT_NE(kvtest::openDialog<DialogExit>(), nullptr);
     h().seconds(12);
     EXPECT_EQ(h().last("music").str("op"), "play");
     char voice[32];
@@ -252,8 +252,8 @@ TEST_F(MainMenu, TheStarPanelOffersTheVideoAndPops) {
     tapNode(m->xpPanel);
     EXPECT_FLOAT_EQ(m->xpPanel->getScale(), 1.2f);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_KONFIRMASI_VIDEO);
-    ASSERT_NE(dialog<DialogKonfirmasiLihatVideo>(), nullptr);
-    EXPECT_EQ(dialog<DialogKonfirmasiLihatVideo>()->getParent(), m);
+    ASSERT_NE(kvtest::openDialog<DialogKonfirmasiLihatVideo>(), nullptr);
+    EXPECT_EQ(kvtest::openDialog<DialogKonfirmasiLihatVideo>()->getParent(), m);
     h().seconds(0.3);
     EXPECT_NEAR(m->xpPanel->getScale(), 1.0f, 0.01) << "its idle loop's settle runs alongside";
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/KovraGUI.h"
 #include "eng/journal.h"
 #include "eng/layer.h"
 #include "eng/scene.h"
@@ -23,9 +22,6 @@ inline eng::Scene* hostScene() {
     scene->addChild(layer);
     return scene;
 }
-
-// The open dialog as its class, or null.
-template <class T> T* openDialog() { return dynamic_cast<T*>(KovraGUI::_currDialog); }
 
 // "open"/"close" and the dialog class of every dialog record, in order.
 inline std::vector<std::string> dialogEvents() {
