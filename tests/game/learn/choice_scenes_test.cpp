@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
@@ -53,7 +54,7 @@ TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
         EXPECT_EQ(CustomVar::ID_LEARN, 5);
         EXPECT_EQ(countOf("sfx/touch"), 0u);
         EXPECT_EQ(lastSwitch(h()), "");
-        EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 

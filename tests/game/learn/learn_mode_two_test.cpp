@@ -67,7 +67,7 @@ TEST_F(LearnModeTwo, GridPositionsTagsAndPopInDelays) {
         EXPECT_FLOAT_EQ(p24->getScale(), 0);
         h().seconds(0.35);
         EXPECT_FLOAT_EQ(p24->getScale(), 0.4f);
-        EXPECT_TRUE(missingContentLines().empty());
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 

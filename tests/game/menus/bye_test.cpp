@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/KovraAudio.h"
 #include "eng/audio.h"
@@ -64,7 +65,7 @@ TEST_F(Bye, SaysGoodbyeThenEndsTheAudioAndTheLoopAtTwoSeconds) {
         ASSERT_GE(audioEnd, 0);
         EXPECT_NEAR(h().journal()[static_cast<size_t>(audioEnd)].t, 2.0, kNear);
         EXPECT_EQ(layerClass(), "SceneBye");
-        EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 

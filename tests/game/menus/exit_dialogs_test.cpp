@@ -244,7 +244,7 @@ TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
     EXPECT_EQ(urls("browser", "/cross/v2/ads_click/17/com.example.game/android").size(), 2u);
     EXPECT_EQ(countOf("sfx/touch"), 2u);
     EXPECT_EQ(KovraGUI::_currDialog, d) << "it stays open";
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+    EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
 }
 
 TEST_F(ExitDialogs, EnglishShowsAndOpensTheEnglishUnit) {

@@ -83,7 +83,7 @@ TEST_F(MainMenu, NodesStartAndLandWhereTheLayoutSays) {
     }
     EXPECT_TRUE(m->girlSkeleton->isVisible());
     EXPECT_EQ(m->playButton->getOpacity(), 255);
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+    EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
 }
 
 TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
@@ -141,7 +141,7 @@ TEST_F(MainMenu, EachButtonFadesToItsScreenWithItsCode) {
         EXPECT_NE(touch, effects.end()) << row.target;
         h().seconds(0.3);
         EXPECT_EQ(h().findByClass<SceneMenu>(), nullptr) << "the menu is gone after the fade: " << row.target;
-        EXPECT_TRUE(missingContentLines().empty()) << row.target << ": " << missingContentLines()[0];
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{}) << row.target;
     }
 }
 
