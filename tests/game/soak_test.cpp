@@ -96,8 +96,6 @@ protected:
 
     SceneBermainTebakCepat* quiz() const { return dynamic_cast<SceneBermainTebakCepat*>(layer()); }
 
-    bool answerable() const { return kvtest::quiz::answerable(quiz()); }
-
     // One game to its results, every third answer wrong, some questions
     // left a moment; then past the results' opening.
     void playQuiz() {
@@ -105,12 +103,9 @@ protected:
         const double until = h().time() + 90;
         while (!h().findByClass<DialogResultBintang>() && h().time() < until) {
             run(1.0 / 60.0);
-            if (!answerable() || eng::Random::intIn(0, 3) == 0) continue;
-            const SceneBermainTebakCepat* q = quiz();
-            int right = 0;
-            for (int n = 0; n < 3; ++n)
-                if (q->slots[n].panel->getTag() == q->answer) right = n;
-            tapNode(q->slots[++answers % 3 == 0 ? (right + 1) % 3 : right].panel);
+            const int slot = kvtest::quiz::childsTap(quiz(), answers);
+            if (slot < 0) continue;
+            tapNode(quiz()->slots[slot].panel);
             ++answers_;
         }
         ASSERT_NE(h().findByClass<DialogResultBintang>(), nullptr) << "no results at " << h().time();

@@ -56,16 +56,13 @@ protected:
 
     void SetUp() override {
         CoreFixture::SetUp();
-        resetClient();
+        resetCrossAdsClient();
     }
 
     void TearDown() override {
         stopCrossAdsClient();
         CoreFixture::TearDown();
     }
-
-    static void resetClient() { resetCrossAdsClient(); }
-    static bool idle() { return crossAdsIdle(); }
 
     std::string internal(const std::string& name) const { return dataDir() + "internal/" + name; }
 

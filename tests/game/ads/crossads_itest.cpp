@@ -46,7 +46,7 @@ protected:
     void startWith(const std::string& body) {
         server_.route(kListPath, 200, body);
         KovraCrossAds::initWithPackageName(kPackage);
-        ASSERT_TRUE(kvtest::pumpUntil(idle, 10000));
+        ASSERT_TRUE(kvtest::pumpUntil(kvtest::crossAdsIdle, 10000));
     }
 
     void servePicture(const std::string& name, const std::string& bytes) { server_.route("/img/" + name, 200, bytes); }
@@ -221,7 +221,7 @@ TEST_F(CrossAdsServer, MalformedListsAddNothing) {
         server_.route(kListPath, 200, r.body);
         eng::Journal::instance().clear();
         KovraCrossAds::downloadAds();
-        ASSERT_TRUE(kvtest::pumpUntil(idle));
+        ASSERT_TRUE(kvtest::pumpUntil(kvtest::crossAdsIdle));
         EXPECT_TRUE(KovraCrossAds::adsVector.empty());
         EXPECT_EQ(downloads("start").size(), 1u);   // the list only
         EXPECT_FALSE(KovraCrossAds::_isFailedDownload);   // it did arrive; nothing to retry
@@ -319,7 +319,7 @@ TEST_F(CrossAdsServer, ThirtyEntriesShareTwentyFiveSlots) {
     for (const auto& n : lost) lostUrls.push_back(pictureUrl(n + ".png"));
     EXPECT_EQ(cancelled, lostUrls);
 
-    ASSERT_TRUE(kvtest::pumpUntil(idle, 10000));
+    ASSERT_TRUE(kvtest::pumpUntil(kvtest::crossAdsIdle, 10000));
     std::set<std::string> expected = {"KVQAds.json"};
     for (const auto& n : names) {
         bool isLost = std::find(lost.begin(), lost.end(), n) != lost.end();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "ads/KovraCrossAdsSide.h"
 #include "core/KovraRes.h"
@@ -52,16 +51,6 @@ protected:
         return s;
     }
 
-    // (time since the start, value) at every frame for `seconds`.
-    std::vector<std::pair<double, float>> series(double seconds, const std::function<float()>& value) {
-        std::vector<std::pair<double, float>> out;
-        const double t0 = h().time();
-        while (h().time() - t0 < seconds) {
-            h().frames(1);
-            out.emplace_back(h().time() - t0, value());
-        }
-        return out;
-    }
     // The last time the value was still `from`, and the first time from which it stays `to`.
     static std::pair<double, double> span(const std::vector<std::pair<double, float>>& s, float from, float to) {
         double left = 0, settled = -1;
@@ -84,12 +73,6 @@ protected:
         return strip(layer_);
     }
     eng::Layer* layer_ = nullptr;
-
-    size_t tabletQuestions() const {
-        size_t n = 0;
-        for (const auto& r : h().journal("java")) n += r.str("method") == "isTablet";
-        return n;
-    }
 };
 
 constexpr double kFrame = 1.0 / 60;
@@ -133,8 +116,8 @@ TEST_F(CrossAdsSide, AllFourCachedBuildsTheColumnWithItsTimingsAndFourImpression
         near(growStart, 0.4 + 0.05 * i);
         near(grown, 0.9 + 0.05 * i);
     }
-    EXPECT_EQ(impressions(4).size(), 4u);
     std::vector<std::string> seen = impressions(4), want;
+    EXPECT_EQ(seen.size(), 4u);
     for (int i = 0; i < 4; ++i) want.push_back(impression(idOf(i)));
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, want);
@@ -229,11 +212,11 @@ TEST_F(CrossAdsSide, MoreGamesIconCyclesEverySecondAndLeftNeverAsksForATablet) {
     EXPECT_EQ(shown, (std::vector<std::string>{"IconMore1.png", "IconMore2.png", "IconMore3.png", "IconMore1.png",
                                                "IconMore2.png"}));
     EXPECT_FLOAT_EQ(icon->getScale(), 100.0f / 96);
-    EXPECT_EQ(tabletQuestions(), 0u);
+    EXPECT_EQ(javaCalls("isTablet").size(), 0u);
 
     // The bars ask (and with no Java side get "no": factor 1).
     Side::add(host(), Side::TOP, 0);
-    EXPECT_EQ(tabletQuestions(), 1u);
+    EXPECT_EQ(javaCalls("isTablet").size(), 1u);
 }
 
 TEST_F(CrossAdsSide, BarsLayTheIconsInARowAndSlideInVertically) {

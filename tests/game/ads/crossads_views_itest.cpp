@@ -24,11 +24,6 @@ using Exit = KovraCrossAdsDialog;
 
 class CrossAdsViews : public kvtest::CrossViewsTest {
 protected:
-    static void english() {
-        GlobalVar::setLanguage(1);
-        GlobalVar::language = 1;
-    }
-
     static eng::Sprite* pictureIn(eng::Node* root) { return findSprite(root, "unit_exit_ads"); }
 
     std::vector<eng::Record> sceneOps(const std::string& op) const {
@@ -176,7 +171,7 @@ TEST_F(CrossAdsViews, PictureFitsTheWidthOnATablet) {
 }
 
 TEST_F(CrossAdsViews, EnglishUsesOnlyTheEnglishUnitAndInstallPicture) {
-    english();
+    GlobalVar::setLanguage(1);   // English
     cache({{"exit_ads_id", 1024, 768}, {"exit_ads_en", 1024, 768}});
     host();
     int calls = 0;
@@ -200,7 +195,7 @@ TEST_F(CrossAdsViews, ExitAdsStateFollowsTheCachedPictureOfTheLanguagesUnit) {
     cache({{"exit_ads_id", 64, 48}});
     EXPECT_TRUE(Exit::isExitAdsLoaded());
     EXPECT_TRUE(Ad::isLoaded());
-    english();
+    GlobalVar::setLanguage(1);   // English
     EXPECT_FALSE(Exit::isExitAdsLoaded());
     EXPECT_FALSE(Ad::isLoaded());
     int calls = 0;

@@ -28,7 +28,7 @@ protected:
     // The menu's answer: the dialog of class D open over it, `times` opened in all.
     template <class D> void expectDialogOpened(int id, size_t times = 1) const {
         EXPECT_EQ(KovraGUI::STATE_DIALOG, id);
-        D* d = dialog<D>();
+        D* d = kvtest::openDialog<D>();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->getParent(), menu());
         size_t opened = 0;

@@ -31,7 +31,7 @@ protected:
     bool javaTestMode() const override { return false; }
 
     void SetUp() override {
-        JvmSceneFixture::SetUp();
+        kvtest::JvmSceneFixture::SetUp();
         if (HasFatalFailure()) return;
         KovraDB::incrementUserXP(4);
     }

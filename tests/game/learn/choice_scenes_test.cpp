@@ -2,9 +2,9 @@
 // a category, Home and the Back key, and the music each leaves playing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
@@ -38,10 +38,6 @@ protected:
         start(eng::Scene::create());
         return enter(h(), c.make());
     }
-    bool playedTouch() const {
-        const auto names = soundNames();
-        return std::find(names.begin(), names.end(), "sfx/touch") != names.end();
-    }
 };
 
 TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
@@ -56,9 +52,9 @@ TEST_F(ChoiceScenes, OpeningIgnoresPressesAndBack) {
         h().back();
         h().frames(2);
         EXPECT_EQ(CustomVar::ID_LEARN, 5);
-        EXPECT_FALSE(playedTouch());
+        EXPECT_EQ(countOf("sfx/touch"), 0u);
         EXPECT_EQ(lastSwitch(h()), "");
-        EXPECT_TRUE(missingContentLines().empty()) << missingContentLines().front();
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 
@@ -71,7 +67,7 @@ TEST_F(ChoiceScenes, BottomLeftChoosesWeaponsAndLeadsOn) {
         tapNode(itemWith(h(), "ButtonSenjataDaerah.png"));
         h().frames(1);
         EXPECT_EQ(CustomVar::ID_LEARN, 3);
-        EXPECT_TRUE(playedTouch());
+        EXPECT_GE(countOf("sfx/touch"), 1u);
         EXPECT_EQ(lastMusic(h()), c.musicAfter);
         EXPECT_TRUE(eng::AudioEngine::isMusicPlaying());
         EXPECT_EQ(lastSwitch(h()), c.target);
@@ -110,7 +106,7 @@ TEST_F(ChoiceScenes, BackKeyIsHomeAndKeepsTheMainTheme) {
                 tapNode(itemWith(h(), "ButtonHome.png"));
             }
             h().frames(1);
-            EXPECT_TRUE(playedTouch());
+            EXPECT_GE(countOf("sfx/touch"), 1u);
             EXPECT_EQ(CustomVar::ID_LEARN, 4);
             EXPECT_EQ(lastSwitch(h()), "SceneMenu");
             EXPECT_EQ(lastMusic(h()), "sfx/theme.ogg");

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
@@ -122,7 +123,7 @@ TEST_F(DancePage, ShowsTheProvincesDance) {
             auto* title = dynamic_cast<eng::Label*>(h().findByText(CustomVar::txtRegion[0]));
             EXPECT_LT(title->getShownFontSize(), 66);
         }
-        EXPECT_TRUE(missingContentLines().empty());
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 

@@ -3,7 +3,6 @@
 // through both learn modes of every category misses nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,13 +75,11 @@ TEST_F(LearnContent, ScriptedRunThroughBothModesOfEveryCategoryMissesNothing) {
         h().seconds(0.5);
         EXPECT_EQ(layerClass(), "ScenePilihBelajar");
 
-        const auto names = soundNames();
         for (int p = 0; p < CultureCatalog::kProvinceCount; ++p) {
             if (!CultureCatalog::learnShows(c, p)) continue;
-            EXPECT_GE(std::count(names.begin(), names.end(), CultureCatalog::itemVoice(c, p)), 2) << p;
+            EXPECT_GE(countOf(CultureCatalog::itemVoice(c, p)), 2u) << p;
         }
-        const auto missing = withMissingFrames(missingContentLines(), h());
-        EXPECT_TRUE(missing.empty()) << missing.size() << " lines, the first: " << missing.front();
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 

@@ -3,7 +3,6 @@
 // and the dance page, and where the buttons lead.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,13 +55,6 @@ protected:
             if (s.second >= from - 1e-6 && s.second < to) out.push_back(s);
         return out;
     }
-    void expectTimeline(const Timeline& got, const Timeline& want) const {
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) {
-            EXPECT_EQ(got[i].first, want[i].first) << i;
-            EXPECT_NEAR(got[i].second, want[i].second, 1.5 * kFrame) << want[i].first;
-        }
-    }
 };
 
 // The first view starts when the opening ends, with the title first; a
@@ -96,7 +88,7 @@ TEST_F(LearnModeOne, VoiceTimelineFirstAndLaterViews) {
         prepare();
         const double t0 = open(c.category);
         h().seconds(9);
-        expectTimeline(voicesBetween(t0, 0, 9), c.first);
+        kvtest::expectTimeline(voicesBetween(t0, 0, 9), c.first, 1.5 * kFrame);
         const double tNext = h().time() - t0;
         // The sound service stops every effect on Next; the order within
         // the frame puts the touch before the category voice.
@@ -104,7 +96,7 @@ TEST_F(LearnModeOne, VoiceTimelineFirstAndLaterViews) {
         h().seconds(6);
         Timeline later;
         for (auto& [name, t] : voicesBetween(t0, tNext, tNext + 6)) later.emplace_back(name, t - tNext);
-        expectTimeline(later, c.later);
+        kvtest::expectTimeline(later, c.later, 1.5 * kFrame);
         EXPECT_EQ(labelAt(512, 105), CultureCatalog::itemName(c.category, 1));
         EXPECT_EQ(labelAt(587, 578), "SUMATERA UTARA");
         EXPECT_EQ(labelAt(512, 724), CultureCatalog::learnTitleText(c.category));
@@ -171,10 +163,9 @@ TEST_F(LearnModeOne, AutoPlayStartsAtZeroAndStepsEvery550Frames) {
     h().frames(549);
     EXPECT_EQ(scene()->provinceIndex, 0);
     // The sequence of province 2 was cut; province 0's played whole.
-    const auto names = soundNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/propinsi3"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/senjata3"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "sfx/senjata1"), 1);
+    EXPECT_EQ(countOf("sfx/propinsi3"), 0u);
+    EXPECT_EQ(countOf("sfx/senjata3"), 0u);
+    EXPECT_EQ(countOf("sfx/senjata1"), 1u);
     h().frames(1);
     EXPECT_EQ(scene()->provinceIndex, 1);
     h().frames(550);

@@ -67,7 +67,7 @@ TEST_F(LearnModeTwo, GridPositionsTagsAndPopInDelays) {
         EXPECT_FLOAT_EQ(p24->getScale(), 0);
         h().seconds(0.35);
         EXPECT_FLOAT_EQ(p24->getScale(), 0.4f);
-        EXPECT_TRUE(missingContentLines().empty());
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 
@@ -129,12 +129,7 @@ TEST_F(LearnModeTwo, PopupVoicesAndLocks) {
         EXPECT_FLOAT_EQ(third->getScale(), 0.4f);
         EXPECT_FALSE(showing(CultureCatalog::itemPicture(c.category, 2)));
 
-        const auto got = soundsAfter(sounds(), t0);
-        ASSERT_EQ(got.size(), c.voices.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].first, c.voices[i].first);
-            EXPECT_NEAR(got[i].second, c.voices[i].second, 1.5 * kFrame) << got[i].first;
-        }
+        ASSERT_NO_FATAL_FAILURE(kvtest::expectTimeline(soundsAfter(sounds(), t0), c.voices, 1.5 * kFrame));
     }
 }
 
@@ -147,8 +142,7 @@ TEST_F(LearnModeTwo, AutoPlayWalksTheGridWithoutEnd) {
     tapNode(autoToggle());
     ASSERT_TRUE(scene()->popupBusy);
     EXPECT_EQ(scene()->autoIndex, 1);
-    const auto names = soundNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "sfx/makanan_khas_daerah"), names.end());
+    EXPECT_GE(countOf("sfx/makanan_khas_daerah"), 1u);
     EXPECT_FALSE(modeToggle()->isEnabled());
     h().seconds(0.3);
     EXPECT_TRUE(autoToggle()->isEnabled()) << "auto play can be turned off during its pop-up";
@@ -280,8 +274,7 @@ TEST_F(LearnModeTwo, ButtonsLeadOn) {
             // The voice that plays goes on; the pop-up's later voices do not come.
             h().seconds(4);
             for (const eng::Record& r : h().journal("effect")) EXPECT_EQ(r.str("op"), "play") << r.str("op");
-            const auto names = soundNames();
-            EXPECT_EQ(std::find(names.begin(), names.end(), "sfx/disebut"), names.end());
+            EXPECT_EQ(countOf("sfx/disebut"), 0u);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/KovraAudio.h"
 #include "eng/audio.h"
@@ -57,14 +58,14 @@ TEST_F(Bye, SaysGoodbyeThenEndsTheAudioAndTheLoopAtTwoSeconds) {
         } else {
             EXPECT_TRUE(sounds().empty());
         }
-        EXPECT_TRUE(timesOf("sfx/touch").empty());
+        EXPECT_EQ(countOf("sfx/touch"), 0u);
         h().seconds(0.1);
         EXPECT_TRUE(h().director().isEnded()) << effects;
         const long audioEnd = indexOf("audio", "end");
         ASSERT_GE(audioEnd, 0);
         EXPECT_NEAR(h().journal()[static_cast<size_t>(audioEnd)].t, 2.0, kNear);
         EXPECT_EQ(layerClass(), "SceneBye");
-        EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }
 

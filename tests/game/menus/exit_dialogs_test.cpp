@@ -12,7 +12,6 @@
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
 #include "eng/application.h"
-#include "eng/config.h"
 #include "eng/menu_item.h"
 #include "eng/sprite.h"
 #include "game/menu_helpers.h"
@@ -32,7 +31,6 @@ protected:
 
     void SetUp() override {
         MenuFixture::SetUp();
-        eng::Config::set("cross.server", "http://127.0.0.1:9");
         KovraCrossAds::adsVector.clear();
         KovraCrossAds::_packageName = "com.example.game";
         KovraCrossAdsDialog::shouldShowExitAds = true;
@@ -56,7 +54,7 @@ protected:
         if (!menu()) openMenu();
         h().seconds(1.1);
         h().back();
-        D* d = dialog<D>();
+        D* d = kvtest::openDialog<D>();
         if (d && pastOpening) h().seconds(0.55);
         return d;
     }
@@ -117,13 +115,13 @@ TEST_F(ExitDialogs, NothingAnswersDuringTheHalfSecondOpening) {
             h().back();
             h().seconds(0.1);
         }
-        EXPECT_TRUE(timesOf("sfx/touch").empty()) << ads;
+        EXPECT_EQ(countOf("sfx/touch"), 0u) << ads;
         EXPECT_EQ(KovraGUI::_currDialog, d) << ads;
         EXPECT_TRUE(javaCalls("showRate").empty());
         EXPECT_TRUE(h().journal("browser").empty());
         h().seconds(0.15);
         h().back();
-        EXPECT_EQ(timesOf("sfx/touch").size(), 1u) << "Back acts as Close once open";
+        EXPECT_EQ(countOf("sfx/touch"), 1u) << "Back acts as Close once open";
     }
 }
 
@@ -134,7 +132,7 @@ TEST_F(ExitDialogs, ReviewAsksForTheRatingEachTimeAndStaysOpen) {
         tapNode(d->reviewButton);
         h().frames(2);
     }
-    EXPECT_EQ(timesOf("sfx/touch").size(), 3u);
+    EXPECT_EQ(countOf("sfx/touch"), 3u);
     EXPECT_EQ(javaCalls("showRate").size(), 3u);
     const auto events = javaCalls("logEvent");
     ASSERT_EQ(events.size(), 3u);
@@ -179,7 +177,7 @@ TEST_F(ExitDialogs, CloseGivesTheMenuBack) {
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
     EXPECT_EQ(layerClass(), "SceneMenu");
     tapNode(menu()->girlSkeleton);
-    EXPECT_EQ(timesOf("sfx/chara_cewek").size(), 1u);
+    EXPECT_EQ(countOf("sfx/chara_cewek"), 1u);
 }
 
 // Both sides too large: the larger overflow in pixels decides, even when the
@@ -230,10 +228,7 @@ TEST_F(ExitDialogs, ThePictureEntersAndSettlesByItsFit) {
 
 TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
     cachePicture(1200, 500, 17);
-    openMenu();
-    h().seconds(1.1);
-    h().back();
-    DialogExitAds* d = dialog<DialogExitAds>();
+    DialogExitAds* d = openWithBack<DialogExitAds>(false);
     ASSERT_NE(d, nullptr);
     const float f = 595.0f / 1200;
     ASSERT_NE(d->picture, nullptr);
@@ -247,9 +242,9 @@ TEST_F(ExitDialogs, ThePictureEntersSettlesCountsAndOpensTheUnit) {
     tapNode(d->picture);
     tapNode(d->installButton);
     EXPECT_EQ(urls("browser", "/cross/v2/ads_click/17/com.example.game/android").size(), 2u);
-    EXPECT_EQ(timesOf("sfx/touch").size(), 2u);
+    EXPECT_EQ(countOf("sfx/touch"), 2u);
     EXPECT_EQ(KovraGUI::_currDialog, d) << "it stays open";
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+    EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
 }
 
 TEST_F(ExitDialogs, EnglishShowsAndOpensTheEnglishUnit) {

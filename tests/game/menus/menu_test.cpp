@@ -83,7 +83,7 @@ TEST_F(MainMenu, NodesStartAndLandWhereTheLayoutSays) {
     }
     EXPECT_TRUE(m->girlSkeleton->isVisible());
     EXPECT_EQ(m->playButton->getOpacity(), 255);
-    EXPECT_TRUE(missingContentLines().empty()) << missingContentLines()[0];
+    EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
 }
 
 TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
@@ -95,8 +95,8 @@ TEST_F(MainMenu, NothingAnswersDuringTheOneSecondOpening) {
             tapNode(n);
         h().back();
     }
-    EXPECT_TRUE(timesOf("sfx/touch").empty());
-    EXPECT_TRUE(timesOf("sfx/chara_cewek").empty());
+    EXPECT_EQ(countOf("sfx/touch"), 0u);
+    EXPECT_EQ(countOf("sfx/chara_cewek"), 0u);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, 0);
     EXPECT_EQ(m->nextScene, 0);
     EXPECT_EQ(linesWith("not built yet"), 0u);
@@ -141,7 +141,7 @@ TEST_F(MainMenu, EachButtonFadesToItsScreenWithItsCode) {
         EXPECT_NE(touch, effects.end()) << row.target;
         h().seconds(0.3);
         EXPECT_EQ(h().findByClass<SceneMenu>(), nullptr) << "the menu is gone after the fade: " << row.target;
-        EXPECT_TRUE(missingContentLines().empty()) << row.target << ": " << missingContentLines()[0];
+        EXPECT_EQ(missingContentLines(), std::vector<std::string>{}) << row.target;
     }
 }
 
@@ -164,14 +164,15 @@ TEST_F(MainMenu, TitleVoicesFollowTheSharedRandomDraw) {
     ASSERT_EQ(seedFor.size(), 5u);
 
     for (const auto& [n, timing] : table) {
+        SCOPED_TRACE(n);
         prepare();
         eng::Random::seed(seedFor[n]);
         SceneMenu* m = openMenu();
         const double landed = 0.65, sub = landed + 3.45, girl = sub + timing.a + timing.b;
         h().seconds(girl - 0.1);
-        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY) << n;
+        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY);
         h().seconds(0.5);
-        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE) << n;
+        EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_IDLE);
 
         char voice[32], addOn[32];
         std::snprintf(voice, sizeof voice, "sfx/title_sub%d", n);
@@ -185,15 +186,10 @@ TEST_F(MainMenu, TitleVoicesFollowTheSharedRandomDraw) {
             w.emplace_back("sfx/chara_cowok", girl + 0.25);
             return w;
         }();
-        const auto got = sounds();
-        ASSERT_EQ(got.size(), want.size()) << n;
-        for (size_t i = 0; i < want.size(); ++i) {
-            EXPECT_EQ(got[i].first, want[i].first) << n;
-            EXPECT_NEAR(got[i].second, want[i].second, kNear) << n << " " << want[i].first;
-        }
+        ASSERT_NO_FATAL_FAILURE(kvtest::expectTimeline(sounds(), want, kNear));
         const eng::Record theme = h().last("music");
-        EXPECT_NE(theme.str("path").find("sfx/theme"), std::string::npos) << n;
-        EXPECT_NEAR(theme.t, sub, kNear) << n;
+        EXPECT_NE(theme.str("path").find("sfx/theme"), std::string::npos);
+        EXPECT_NEAR(theme.t, sub, kNear);
     }
 }
 
@@ -205,25 +201,25 @@ TEST_F(MainMenu, WithADialogOpenTheMusicStartsButNoVoice) {
     openMenu();
     h().seconds(1.1);
     h().back();
-    ASSERT_NE(dialog<DialogExit>(), nullptr);
+    ASSERT_NE(kvtest::openDialog<DialogExit>(), nullptr);
     h().seconds(12);
     EXPECT_EQ(h().last("music").str("op"), "play");
     char voice[32];
     std::snprintf(voice, sizeof voice, "sfx/title_sub%d", n);
-    EXPECT_TRUE(timesOf(voice).empty());
-    EXPECT_TRUE(timesOf(std::string(voice) + "add").empty());
-    EXPECT_EQ(timesOf("sfx/title").size(), 1u) << "only the one before the dialog";
+    EXPECT_EQ(countOf(voice), 0u);
+    EXPECT_EQ(countOf(std::string(voice) + "add"), 0u);
+    EXPECT_EQ(countOf("sfx/title"), 1u) << "only the one before the dialog";
 }
 
 TEST_F(MainMenu, ATitleTapWhileItAnimatesDoesNothing) {
     SceneMenu* m = openMenu();
     h().seconds(1.1);
     tapNode(m->titleSprite);
-    EXPECT_EQ(timesOf("sfx/title").size(), 1u) << "the entrance's own animation still runs";
+    EXPECT_EQ(countOf("sfx/title"), 1u) << "the entrance's own animation still runs";
     h().seconds(12);   // past the girl step of every N
     tapNode(m->titleSprite);
     tapNode(m->titleSprite);
-    EXPECT_EQ(timesOf("sfx/title").size(), 2u);
+    EXPECT_EQ(countOf("sfx/title"), 2u);
     EXPECT_EQ(m->titleSprite->getTag(), SceneMenu::TAG_BUSY);
 }
 
@@ -241,7 +237,7 @@ TEST_F(MainMenu, ACharacterAnswersOnceInThreeSeconds) {
         EXPECT_EQ(who->currentAnimation(0), "") << "its other tracks are cleared";
         h().seconds(2.9);
         tapNode(who);
-        EXPECT_EQ(timesOf(voice).size(), 1u) << voice;
+        EXPECT_EQ(countOf(voice), 1u) << voice;
         h().seconds(0.15);
         EXPECT_EQ(who->getTag(), SceneMenu::TAG_IDLE);
         tapNode(who);
@@ -256,8 +252,8 @@ TEST_F(MainMenu, TheStarPanelOffersTheVideoAndPops) {
     tapNode(m->xpPanel);
     EXPECT_FLOAT_EQ(m->xpPanel->getScale(), 1.2f);
     EXPECT_EQ(KovraGUI::STATE_DIALOG, KovraGUI::DIALOG_KONFIRMASI_VIDEO);
-    ASSERT_NE(dialog<DialogKonfirmasiLihatVideo>(), nullptr);
-    EXPECT_EQ(dialog<DialogKonfirmasiLihatVideo>()->getParent(), m);
+    ASSERT_NE(kvtest::openDialog<DialogKonfirmasiLihatVideo>(), nullptr);
+    EXPECT_EQ(kvtest::openDialog<DialogKonfirmasiLihatVideo>()->getParent(), m);
     h().seconds(0.3);
     EXPECT_NEAR(m->xpPanel->getScale(), 1.0f, 0.01) << "its idle loop's settle runs alongside";
 }

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../../java/jvm_fixture.h"
 #include "core/GlobalVar.h"
 #include "core/KovraRes.h"
 #include "eng/config.h"
 #include "eng/menu.h"
 #include "eng/sprite.h"
 #include "eng/web_view.h"
+#include "game/jvm_on.h"
 #include "game/parents_helpers.h"
 #include "http_server.h"
 #include "menus/SceneMore.h"
@@ -27,16 +27,11 @@ namespace side = eng::jni::side;
 const std::string kPackage = "com.kovralabs.quopalindo";
 const std::string kStorePath = "/" + kPackage + "/android";
 
-class WebPages : public kvtest::ParentsFixture {
+class WebPages : public kvtest::JvmOn<kvtest::ParentsFixture> {
 protected:
     void SetUp() override {
-        kvtest::ParentsFixture::SetUp();
+        JvmOn::SetUp();
         if (HasFatalFailure()) return;
-        eng::jni::JvmOptions options;
-        options.testMode = true;
-        ASSERT_TRUE(eng::jni::Jvm::start(options)) << "the Java VM did not start";
-        side::setTestMode(true);
-        side::clearAnswers();
         side::answer("com/kovralabs/wrapper/CreativeWrapper", "getPackageName", kPackage);
         server_.route("/brand/tobrel", 200, "<html>brand</html>");
         server_.route(kStorePath, 200, "<html>store</html>");

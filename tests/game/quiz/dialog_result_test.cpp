@@ -93,7 +93,7 @@ TEST_F(Results, ZeroStarsFailsQuietly) {
     EXPECT_EQ(d->praiseImage->getTag(), 0);
     EXPECT_EQ(d->boyCharacter->currentAnimation(0), "ResultSedih");
     h().seconds(6.0);
-    EXPECT_EQ(timesOf("sfx/fail").size(), 1u);
+    EXPECT_EQ(countOf("sfx/fail"), 1u);
     EXPECT_EQ(countOf("sfx/applause"), 0u);
     EXPECT_EQ(countOf("sfx/cring"), 0u);
     EXPECT_EQ(countOf("sfx/starhit1"), 0u);

@@ -16,6 +16,7 @@
 #include "eng/menu_item.h"
 #include "eng/random.h"
 #include "eng/sprite.h"
+#include "game/quiz_helpers.h"
 #include "game/scene_fixture.h"
 #include "png_bytes.h"
 #include "quiz/SceneBermainTebakCepat.h"
@@ -46,11 +47,7 @@ protected:
     void toFirstQuestion() { h().seconds(kGameStart); }
     void toPanelsGrown() { h().seconds(0.65); }
 
-    int rightSlot() const {
-        for (int n = 0; n < 3; ++n)
-            if (quiz()->slots[n].panel->getTag() == quiz()->answer) return n;
-        return -1;
-    }
+    int rightSlot() const { return kvtest::quiz::rightSlot(quiz()); }
     int wrongSlot() const { return (rightSlot() + 1) % 3; }
 
     // A tap at the centre of slot n's panel, in design units.

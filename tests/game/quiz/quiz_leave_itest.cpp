@@ -3,11 +3,10 @@
 // caller's flag, and the screen leaves at once even with a promotion
 // picture cached.
 
-#include "../../java/jvm_fixture.h"
 #include "ads/KovraAds.h"
 #include "core/GlobalVar.h"
 #include "eng/java/java_side.h"
-#include "eng/main_queue.h"
+#include "game/jvm_on.h"
 #include "quiz/DialogResultBintang.h"
 #include "quiz_fixture.h"
 
@@ -18,17 +17,11 @@ namespace {
 
 const std::string kAdMobInter = "com/kovralabs/library/AdMobInterstitialAdsWrapper";
 
-class QuizLeaveJvm : public QuizTest {
+class QuizLeaveJvm : public kvtest::JvmOn<QuizTest> {
 protected:
     void SetUp() override {
-        QuizTest::SetUp();
-        eng::MainQueue::markMainThread();
-        eng::jni::JvmOptions options;
-        options.options = {"-Xcheck:jni"};
-        options.testMode = true;
-        ASSERT_TRUE(eng::jni::Jvm::start(options)) << "the Java VM did not start";
-        side::setTestMode(true);
-        side::clearAnswers();
+        JvmOn::SetUp();
+        if (HasFatalFailure()) return;
         side::answer(kAdMobInter, "isInterstitialReady", "true");
         KovraAds::_AdServiceID = 3;
         cachePromotionPicture();

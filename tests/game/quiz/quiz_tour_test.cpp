@@ -11,10 +11,7 @@ using namespace quiztest;
 
 namespace {
 
-class QuizTour : public QuizTest {
-protected:
-    bool answerable() const { return kvtest::quiz::answerable(quiz()); }
-};
+class QuizTour : public QuizTest {};
 
 TEST_F(QuizTour, EveryCategoryThroughTheResultsAndReplay) {
     eng::Random::seed(20240607);
@@ -27,12 +24,10 @@ TEST_F(QuizTour, EveryCategoryThroughTheResultsAndReplay) {
         const double until = h().time() + 70;
         while (!h().findByClass<DialogResultBintang>() && h().time() < until) {
             h().frames(1);
-            if (!answerable()) continue;
-            // Every third answer wrong; wait a moment on some questions.
-            if (eng::Random::intIn(0, 3) == 0) continue;
-            const bool wrong = ++answers % 3 == 0;
-            tapSlot(wrong ? wrongSlot() : rightSlot());
-            (wrong ? wrongs : rights) += 1;
+            const int slot = kvtest::quiz::childsTap(quiz(), answers);
+            if (slot < 0) continue;
+            (slot == rightSlot() ? rights : wrongs) += 1;
+            tapSlot(slot);
         }
         auto* results = h().findByClass<DialogResultBintang>();
         ASSERT_NE(results, nullptr);
@@ -47,7 +42,7 @@ TEST_F(QuizTour, EveryCategoryThroughTheResultsAndReplay) {
         ASSERT_EQ(layerClass(), "SceneBermainTebakCepat");
         EXPECT_EQ(quiz()->score, 0);
         h().seconds(kGameStart + 0.7);
-        EXPECT_TRUE(answerable()) << "the new game is under way";
+        EXPECT_TRUE(kvtest::quiz::answerable(quiz())) << "the new game is under way";
         EXPECT_EQ(missingContentLines(), std::vector<std::string>{});
     }
 }

@@ -25,7 +25,7 @@ const std::string kCreative = "com/kovralabs/wrapper/CreativeWrapper";
 class VideoOffer : public kvtest::JvmSceneFixture {
 protected:
     void SetUp() override {
-        JvmSceneFixture::SetUp();
+        kvtest::JvmSceneFixture::SetUp();
         if (HasFatalFailure()) return;
         start(kvtest::hostScene());
         KovraVideoAds::CURR_KEY = -1;

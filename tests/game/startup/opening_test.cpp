@@ -16,6 +16,7 @@
 #include "eng/frame_cache.h"
 #include "eng/settings.h"
 #include "eng/sprite.h"
+#include "game/scene_fixture.h"
 #include "harness.h"
 #include "menus/SceneOpening.h"
 #include "temp_dir.h"
@@ -74,11 +75,7 @@ void expectCues(const std::vector<std::pair<std::string, double>>& got) {
     const std::vector<std::pair<std::string, double>> want = {
         {"sfx/ciut", 0.25}, {"sfx/toing", 0.75}, {"sfx/tobrel", 0.90}, {"sfx/run", 1.90}, {"sfx/ciut", 3.00},
     };
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].first, want[i].first) << i;
-        EXPECT_NEAR(got[i].second, want[i].second, kFrame + 1e-6) << want[i].first;
-    }
+    kvtest::expectTimeline(got, want, kFrame + 1e-6);
 }
 
 TEST_F(Opening, TitleDropsBouncesAndSettlesWithFiveCues) {

@@ -79,16 +79,3 @@ inline std::string lastSwitch(const Harness& h) {
 }
 
 } // namespace kvtest::learn
-
-namespace kvtest::learn {
-
-// The fixture's missing-content lines (`fixtureLines`) plus the engine's
-// line for a sprite frame that is not in the loaded packs.
-inline std::vector<std::string> withMissingFrames(std::vector<std::string> fixtureLines, const Harness& h) {
-    std::vector<std::string> out = std::move(fixtureLines);
-    for (const std::string& line : h.logLines())
-        if (line.find("no sprite frame named") != std::string::npos) out.push_back(line);
-    return out;
-}
-
-} // namespace kvtest::learn

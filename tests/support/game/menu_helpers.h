@@ -1,12 +1,11 @@
 #pragma once
 // Screen tests around the main menu: the menu started as the opening leaves
-// it (its creation's records kept apart), the open dialog and the log
-// lines the menu's checks read.
+// it (its creation's records kept apart) and the log lines the menu's
+// checks read.
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/KovraGUI.h"
 #include "eng/journal.h"
 #include "eng/layer.h"
 #include "eng/node.h"
@@ -27,8 +26,6 @@ protected:
     }
     // The running menu layer (null when another screen runs).
     SceneMenu* menu() const { return dynamic_cast<SceneMenu*>(layer()); }
-    // The open dialog layer, when it is of class D.
-    template <class D> D* dialog() const { return dynamic_cast<D*>(KovraGUI::_currDialog); }
 
     size_t linesWith(const std::string& text) const {
         const auto lines = h().logLines();

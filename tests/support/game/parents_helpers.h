@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "eng/application.h"
-#include "eng/main_queue.h"
 #include "game/scene_fixture.h"
 
 namespace kvtest {
 
 class ParentsFixture : public SceneFixture {
 protected:
-    void SetUp() override {
-        eng::MainQueue::markMainThread();
-        SceneFixture::SetUp();
-    }
-
     // When the screen left for the main menu: the start of its 0.25 s fade;
     // -1 when it did not.
     double menuLeaveTime() const {

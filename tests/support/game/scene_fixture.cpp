@@ -107,6 +107,15 @@ std::vector<double> SceneFixture::timesOf(const std::string& sound) const {
     return out;
 }
 
+void expectTimeline(const std::vector<std::pair<std::string, double>>& got,
+                    const std::vector<std::pair<std::string, double>>& want, double tolerance) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].first, want[i].first) << i;
+        EXPECT_NEAR(got[i].second, want[i].second, tolerance) << want[i].first;
+    }
+}
+
 std::vector<eng::Record> SceneFixture::javaCalls(const std::vector<eng::Record>& records, const std::string& method) {
     std::vector<eng::Record> out;
     for (const eng::Record& r : records)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/KovraGUI.h"
 #include "eng/geometry.h"
 #include "harness.h"
 #include "temp_dir.h"
@@ -24,6 +25,14 @@ class Scene;
 }
 
 namespace kvtest {
+
+// The open dialog as its class, or null.
+template <class T> T* openDialog() { return dynamic_cast<T*>(KovraGUI::_currDialog); }
+
+// `got` has the (sound, time) entries of `want` in their order, each time
+// within `tolerance` (a fatal failure when the counts differ).
+void expectTimeline(const std::vector<std::pair<std::string, double>>& got,
+                    const std::vector<std::pair<std::string, double>>& want, double tolerance);
 
 class SceneFixture : public ::testing::Test {
 protected:
