@@ -38,9 +38,7 @@ struct GameWorld {
         KovraUserData::init();
         CustomVar::txtRegion.clear();
         CustomVar::initData();
-        const eng::Size win = harness.winSize();
-        GlobalVar::winSize = eng::Vec2(win.width, win.height);
-        GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+        GlobalVar::setUpScreen(harness.director().getView(), eng::ResolutionPolicy::FixedHeight);
         KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
         if (!eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist")) return;
         for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));

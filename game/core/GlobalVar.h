@@ -14,6 +14,8 @@ class ImageMenuItem;
 class Label;
 class Node;
 class Sprite;
+class View;
+enum class ResolutionPolicy;
 }
 
 class GlobalVar {
@@ -24,6 +26,11 @@ public:
     static eng::Vec2 relativeSize;  // lower-left corner of the 1024 x 768 layout box
     // A point whose x is measured from the layout box's left edge (y as given).
     static eng::Vec2 boxPoint(float x, float y) { return {relativeSize.x + x, y}; }
+    // Gives the view the delegate's design resolution under `policy` (under
+    // fixed height, a screen wider than the widest layout is letterboxed
+    // instead; exactly 1366 keeps the fixed height), then sets winSize and
+    // relativeSize from the result.
+    static void setUpScreen(eng::View* view, eng::ResolutionPolicy policy);
     static int resultsScore;        // from the quiz to the results dialog
     static int resultsStar;
 

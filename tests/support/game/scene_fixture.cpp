@@ -34,13 +34,7 @@ void SceneFixture::prepare(eng::Size screen, eng::ResolutionPolicy policy) {
     KovraGUI::RESULT_MINI_WRONG = false;
 
     // The screen as the delegate sets it up.
-    eng::View* view = h().director().getView();
-    view->setDesignResolutionSize(1366, 768, policy);
-    if (policy == eng::ResolutionPolicy::FixedHeight && h().winSize().width > 1366)
-        view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
-    const eng::Size win = h().winSize();
-    GlobalVar::winSize = eng::Vec2(win.width, win.height);
-    GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+    GlobalVar::setUpScreen(h().director().getView(), policy);
 
     KovraUserData::init();
     CustomVar::initData();
