@@ -7,12 +7,12 @@
 #include <string>
 
 #include "eng/files.h"
+#include "eng/journal.h"
 #include "eng/texture_cache.h"
 #include "scratch_root.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string root = kvfuzz::scratchRoot("picture_fuzz", "kv-picture-fuzz");
-    const std::string path = root + "/picture.png";
+    const std::string path = kvfuzz::scratchRoot("picture_fuzz", "kv-picture-fuzz") + "/picture.png";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     eng::TextureCache::remove(path);
+    eng::Journal::instance().clear();   // the reader's log lines would pile up
     return 0;
 }

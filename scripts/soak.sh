@@ -7,10 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 hours="${1:-3}"
-if [ ! -x build/tests/game_unit ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$(nproc)"
-fi
+# Always the incremental build (nothing to do when up to date), so an edit
+# is never soaked on an old binary.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
 minutes=$(awk -v h="$hours" 'BEGIN { printf "%.1f", h * 60 }')
 echo "soak: ${hours} h of game time (${minutes} min)"
 cd build

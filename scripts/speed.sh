@@ -28,10 +28,10 @@ else
     done <scripts/tour/runs.txt
 fi
 runner="$root/build/tobrel-sawerna"
-if [ ! -x "$runner" ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$(nproc)"
-fi
+# Always the incremental build (nothing to do when up to date), so an edit
+# is never timed on an old binary.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
 [ -x /usr/bin/time ] || { echo "speed: /usr/bin/time is needed (Debian package 'time')" >&2; exit 2; }
 
 work=$(mktemp -d)

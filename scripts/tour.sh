@@ -46,8 +46,8 @@ OUT=$(cd "$OUT" && pwd)
 mkdir -p "$OUT/traces" "$OUT/shots" "$OUT/server"
 
 # The loopback server; it is stopped (by its own id) when the tour ends.
-python3 "$ROOT/scripts/tour/server.py" --root "$OUT/server" --port-file "$OUT/server/port" \
-    --log "$OUT/server/requests.log" >"$OUT/server/server.out" 2>&1 &
+python3 "$ROOT/scripts/tour/server.py" --port-file "$OUT/server/port" --log "$OUT/server/requests.log" \
+    >"$OUT/server/server.out" 2>&1 &
 SERVER=$!
 trap 'kill "$SERVER" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do

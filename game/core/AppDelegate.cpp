@@ -39,16 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
 
-    eng::View* view = director.getView();
-    view->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, eng::ResolutionPolicy::FixedHeight);
-    // Screens wider than the widest layout are letterboxed instead; exactly
-    // 1366 keeps the fixed height.
-    if (director.getWinSize().width > DESIGN_WIDTH)
-        view->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, eng::ResolutionPolicy::ShowAll);
-
-    const eng::Size win = director.getWinSize();
-    GlobalVar::winSize = eng::Vec2(win.width, win.height);
-    GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+    GlobalVar::setUpScreen(director.getView(), eng::ResolutionPolicy::FixedHeight);
 
     KovraCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
     // Nothing may load or save user data before the key is set.

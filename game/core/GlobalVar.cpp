@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/AppDelegate.h"
 #include "eng/label.h"
 #include "eng/log.h"
 #include "eng/menu_item.h"
@@ -12,12 +13,26 @@
 #include "eng/random.h"
 #include "eng/settings.h"
 #include "eng/sprite.h"
+#include "eng/view.h"
 
 int GlobalVar::language = 0;
 eng::Vec2 GlobalVar::winSize;
 eng::Vec2 GlobalVar::relativeSize;
 int GlobalVar::resultsScore = 0;
 int GlobalVar::resultsStar = 0;
+
+// ---------------------------------------------------------------------------
+// Screen
+
+void GlobalVar::setUpScreen(eng::View* view, eng::ResolutionPolicy policy) {
+    const float w = AppDelegate::DESIGN_WIDTH, h = AppDelegate::DESIGN_HEIGHT;
+    view->setDesignResolutionSize(w, h, policy);
+    if (policy == eng::ResolutionPolicy::FixedHeight && view->getDesignResolutionSize().width > w)
+        view->setDesignResolutionSize(w, h, eng::ResolutionPolicy::ShowAll);
+    const eng::Size win = view->getDesignResolutionSize();
+    winSize = eng::Vec2(win.width, win.height);
+    relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+}
 
 // ---------------------------------------------------------------------------
 // Language

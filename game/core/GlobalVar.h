@@ -14,6 +14,8 @@ class ImageMenuItem;
 class Label;
 class Node;
 class Sprite;
+class View;
+enum class ResolutionPolicy;
 }
 
 class GlobalVar {
@@ -27,6 +29,11 @@ public:
     // A point that keeps its distance from the window's right edge: x as in a
     // 1024-wide window, so 1024 - x from the right edge (y as given).
     static eng::Vec2 rightPoint(float x, float y) { return {2 * relativeSize.x + x, y}; }
+    // Gives the view the delegate's design resolution under `policy` (under
+    // fixed height, a screen wider than the widest layout is letterboxed
+    // instead; exactly 1366 keeps the fixed height), then sets winSize and
+    // relativeSize from the result.
+    static void setUpScreen(eng::View* view, eng::ResolutionPolicy policy);
     static int resultsScore;        // from the quiz to the results dialog
     static int resultsStar;
 

@@ -6,7 +6,7 @@ answers:
   /cross/v2/ads_request/<package>/android  the cross-promotion ad list: the
                                            two exit units and the four icon
                                            units, pictures on this server
-  /img/<unit>.png                          those pictures (written into --root)
+  /img/<unit>.png                          those pictures, made in memory
   anything else                            200 with a small page (the content
                                            server's reports, impressions and
                                            clicks, the brand and store pages)
@@ -50,15 +50,10 @@ def png(w, h, rgb):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--root", required=True, help="folder for the ad list and pictures")
     p.add_argument("--port-file", required=True)
     p.add_argument("--log", required=True)
     a = p.parse_args()
-    os.makedirs(os.path.join(a.root, "img"), exist_ok=True)
     pictures = {unit + ".png": png(w, h, rgb) for unit, (w, h, rgb) in UNITS.items()}
-    for name, body in pictures.items():
-        with open(os.path.join(a.root, "img", name), "wb") as f:
-            f.write(body)
     log = open(a.log, "a", buffering=1)
     lock = threading.Lock()
 
@@ -103,8 +98,6 @@ def main():
     base = "http://127.0.0.1:%d" % port
     server.ads = json.dumps({"ads": [{"id_unit": 11 + i, "name_unit": u, "url_image": base + "/img/" + u + ".png"}
                                      for i, u in enumerate(UNITS)]}).encode()
-    with open(os.path.join(a.root, "ads.json"), "wb") as f:
-        f.write(server.ads)
     tmp = a.port_file + ".tmp"
     with open(tmp, "w") as f:
         f.write(str(port))

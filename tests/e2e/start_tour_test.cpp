@@ -196,12 +196,14 @@ TEST_F(StartTour, SecondStartIsPacedOnlyWhileRequestsAreInFlight) {
 
     // The wall time of the frames themselves: a run of 1200 frames less one
     // of a single frame (start-up and the Java VM), the best of two each.
+    // `last` keeps the trace of the last 1200-frame run.
+    std::vector<Line> last;
     auto frameWall = [&](const std::string& options) {
         double one = 1e9, all = 1e9;
         for (int i = 0; i < 2; ++i) {
             runScript("one", "data", "frames 1\n", options);
             one = std::min(one, lastWall_);
-            runScript("all", "data", "frames 1200\n", options);
+            last = runScript("all", "data", "frames 1200\n", options);
             all = std::min(all, lastWall_);
         }
         return all - one;
@@ -219,9 +221,8 @@ TEST_F(StartTour, SecondStartIsPacedOnlyWhileRequestsAreInFlight) {
     // The time-out comes at about its wall-clock time in game time too (a
     // busy machine may let frames fall behind, never run ahead); unpaced,
     // the run would end long before it.
-    const std::vector<Line> trace = runScript("silent", "data", "frames 1200\n", servers(silent) + timeouts);
     double answeredAt = -1;
-    for (const Line& l : trace)
+    for (const Line& l : last)
         if (l.ev == "http" && l.op == "answer" && l.json.find("/api/app_open") != std::string::npos) answeredAt = l.t;
     EXPECT_GT(answeredAt, 1.0);
     EXPECT_LT(answeredAt, 1.5 + 0.25);

@@ -2,10 +2,7 @@
 // and makes no sound), driven through the audio engine as the game does.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -154,25 +151,17 @@ TEST(SdlAudioNoDevice, StartsSilentlyWithOneLogLine) {
     MainQueue::markMainThread();
     AudioEngine::reset();
     Journal::instance().clear();
-    kvtest::TempDir dir;
-    const std::string errPath = dir / "stderr.txt";
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    FILE* capture = std::fopen(errPath.c_str(), "w");
-    ASSERT_TRUE(capture && saved >= 0);
-    dup2(fileno(capture), STDERR_FILENO);
+    // Captured at the file descriptor, so the C libraries' writes count too.
+    testing::internal::CaptureStderr();
     const bool installed = sdl::installSdlAudio();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::fclose(capture);
+    const std::string err = testing::internal::GetCapturedStderr();
     unsetenv("AUDIODEV");
     unsetenv("SDL_AUDIODRIVER");
     if (installed) {
         AudioEngine::reset();
         GTEST_SKIP() << "a PCM by that name opened here";
     }
-    EXPECT_EQ(kvtest::readFile(errPath), "");
+    EXPECT_EQ(err, "");
     int lines = 0;
     for (const Record& r : Journal::instance().records("log"))
         lines += r.str("text").find("no sound device") != std::string::npos;

@@ -21,37 +21,36 @@
 
 namespace kvtest {
 
-void SceneFixture::prepare(eng::Size screen, eng::ResolutionPolicy policy) {
-    harness_.reset();
-    harness_ = std::make_unique<Harness>(screen);
+bool enterSplashState(Harness& h, const std::string& dataDir, eng::ResolutionPolicy policy) {
     eng::Config::reset();
     eng::Settings::close();
     eng::Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
-    eng::Files::setWritablePath(dataDir());
+    eng::Files::setWritablePath(dataDir);
     eng::Settings::open();
     resetProcessState();
-    // Screen tests open the mini result as for a right answer unless they say otherwise.
-    KovraGUI::RESULT_MINI_WRONG = false;
 
     // The screen as the delegate sets it up.
-    eng::View* view = h().director().getView();
-    view->setDesignResolutionSize(1366, 768, policy);
-    if (policy == eng::ResolutionPolicy::FixedHeight && h().winSize().width > 1366)
-        view->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
-    const eng::Size win = h().winSize();
-    GlobalVar::winSize = eng::Vec2(win.width, win.height);
-    GlobalVar::relativeSize = eng::Vec2((win.width - 1024.0f) * 0.5f, (win.height - 768.0f) * 0.5f);
+    GlobalVar::setUpScreen(h.director().getView(), policy);
 
     KovraUserData::init();
     CustomVar::initData();
 
     // What the splash leaves behind: the unpacked tree, its packs and skeletons.
     KovraRes::respath = std::string(KV_BINARY_DIR) + "/content/Resources/";
-    ASSERT_TRUE(eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist"))
-        << "the content pack is missing; build the 'content' target first";
+    if (!eng::Files::exists(KovraRes::respath + "tpack/Pelvaroka-0.plist")) return false;
     for (int i = 0; i < 6; ++i) KovraRes::loadTexturePack("Pelvaroka-" + std::to_string(i));
     for (const char* s : {"CharaCowok", "CharaCewek"}) KovraRes::preloadSkeletonData(s, s, 1.0f);
     eng::Journal::instance().clear();
+    return true;
+}
+
+void SceneFixture::prepare(eng::Size screen, eng::ResolutionPolicy policy) {
+    harness_.reset();
+    harness_ = std::make_unique<Harness>(screen);
+    ASSERT_TRUE(enterSplashState(h(), dataDir(), policy))
+        << "the content pack is missing; build the 'content' target first";
+    // Screen tests open the mini result as for a right answer unless they say otherwise.
+    KovraGUI::RESULT_MINI_WRONG = false;
 }
 
 void SceneFixture::TearDown() {

@@ -34,6 +34,17 @@ template <class T> T* openDialog() { return dynamic_cast<T*>(KovraGUI::_currDial
 void expectTimeline(const std::vector<std::pair<std::string, double>>& got,
                     const std::vector<std::pair<std::string, double>>& want, double tolerance);
 
+// Brings the process on `h`'s window to the state the splash leaves it in:
+// the shipped configuration, the build's assets, `dataDir` as the writable
+// folder with the settings store open, nothing else of an earlier process
+// (resetProcessState), the screen as the delegate sets it up under
+// `policy`, the user data and the culture texts, the resources path on the
+// build's content pack with its six texture packs loaded and its skeletons
+// preloaded, and an empty journal. false, with nothing loaded from the
+// pack, when the pack has not been built (the 'content' target).
+bool enterSplashState(Harness& h, const std::string& dataDir,
+                      eng::ResolutionPolicy policy = eng::ResolutionPolicy::FixedHeight);
+
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override { prepare(); }
