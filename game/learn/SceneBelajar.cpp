@@ -165,14 +165,13 @@ void SceneBelajar::step(int delta) {
     KovraAudio::stopAllEffects();
     stopAllActions();   // cancels the voice steps still to come
 
-    const bool foods = CustomVar::ID_LEARN == Makanan;
     int p = provinceIndex + delta;
-    if (foods && p == CultureCatalog::kSkippedProvince) {
-        p += delta;
-    } else if (p >= CultureCatalog::kProvinceCount) {
+    if (p >= CultureCatalog::kProvinceCount) {
         p = 0;
     } else if (p < 0) {
         p = CultureCatalog::kProvinceCount - 1;
+    } else if (!CultureCatalog::learnShows(CustomVar::ID_LEARN, p)) {
+        p += delta;   // past the left-out province, which is at neither end
     }
     provinceIndex = p;
 
