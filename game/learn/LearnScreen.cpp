@@ -138,8 +138,7 @@ void LearnScreen::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
 
 void LearnScreen::playClosing() {
     unscheduleUpdate();
-    onfreeze();
-    afterClosing();
+    KovraScreen::playClosing();
 }
 
 void LearnScreen::afterClosing() {
