@@ -136,7 +136,7 @@ void SceneBermainTebakCepat::buildLayout() {
         {questionLabel, "YANG MANAKAH ALAT MUSIK DAERAH\nSULAWESI TENGGARA?", 35, {800, 120}, questionPanel, {0, 0}},
     };
     for (const Text& t : texts) {
-        t.label = KovraRes::createLabelTTF(t.first, FONT, t.size, t.area, eng::TextHAlign::Center,
+        t.label = KovraRes::createLabelTTF(t.first, learn::kFont, t.size, t.area, eng::TextHAlign::Center,
                                            eng::TextVAlign::Center);
         if (&t.label == &questionLabel) t.label->setColor(eng::Color3B(51, 22, 22));
         else t.label->setTextColor(kDarkText);
@@ -312,7 +312,7 @@ void SceneBermainTebakCepat::generateSoal() {
         slot.panel->runAction(act::sequence(act::delay(0.15f + 0.1f * n), PlayEffect::create("sfx/drop"),
                                             act::backOut(act::scaleTo(0.25f, slot.scale))));
 
-        Label* name = KovraRes::createLabelTTF(itemNames[c][drawn[n]], FONT, 40, Size(430, 150),
+        Label* name = KovraRes::createLabelTTF(itemNames[c][drawn[n]], learn::kFont, 40, Size(430, 150),
                                                TextHAlign::Center, TextVAlign::Center);
         name->setName(kNameLabel);
         name->setLetterSpacing(2);
@@ -384,7 +384,7 @@ void SceneBermainTebakCepat::onTouchEnded(eng::Touch* touch) {
 
 void SceneBermainTebakCepat::floatingLabel(const std::string& text, eng::Color4B colour) {
     using namespace eng;
-    Label* label = KovraRes::createLabelTTF(text, FONT, 30, Size(), TextHAlign::Center, TextVAlign::Center);
+    Label* label = KovraRes::createLabelTTF(text, learn::kFont, 30, Size(), TextHAlign::Center, TextVAlign::Center);
     label->setTextColor(colour);
     label->setOutline(Color4B(255, 255, 255, 255), 3);
     GlobalVar::addChildFromParent(label, scoreLabel, true);

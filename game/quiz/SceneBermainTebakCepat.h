@@ -42,7 +42,6 @@ public:
     static constexpr int SKIPPED_PROVINCE = CultureCatalog::kSkippedProvince;   // never shown in the quiz
     static constexpr float ANSWER_PAUSE = 1.5f;   // input locked after an answer
     static constexpr float TIME_OVER_PAUSE = 1.5f;
-    static constexpr const char* FONT = "fonts/RifficFree-Bold.ttf";
     static constexpr const char* TIMER_KEY = "updateTimer";
 
     static eng::Scene* scene();
