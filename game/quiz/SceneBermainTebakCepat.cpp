@@ -69,15 +69,6 @@ bool SceneBermainTebakCepat::init() {
     KovraAds::showInterstitial(false);
     listenForInput(OPENS_DIALOGS);
 
-    const int c = category();
-    for (int i = 0; i < 6; ++i) {
-        questionVoice[i] = kQuestionVoices[i];
-        quizCategoryWord[i] = kCategoryWords[i];
-    }
-    itemNames.assign(CultureCatalog::kCategoryCount, {});
-    for (int k = 0; k < CultureCatalog::kCategoryCount; ++k)
-        for (int p = 0; p < PROVINCES; ++p) itemNames[k].push_back(CultureCatalog::itemName(k, p));
-    pictureNames = CultureCatalog::itemPictures(c);
     frozen = false;
     nextScene = 0;
 
@@ -110,14 +101,15 @@ void SceneBermainTebakCepat::buildLayout() {
         addChild(f.node);
     }
 
-    slotPositions = {box(196, 384), box(512, 384), box(828, 384)};
+    const int c = category();
+    const Vec2 slotAt[3] = {box(196, 384), box(512, 384), box(828, 384)};
     for (int n = 0; n < 3; ++n) {
         eng::Sprite* panel = KovraRes::createSprite("PanelKonten.png", false);
-        panel->setPosition(slotPositions[n]);
+        panel->setPosition(slotAt[n]);
         panel->setScale(0);
         panel->setRotation(90);
         addChild(panel);
-        eng::Sprite* picture = KovraRes::createSprite(pictureNames[n], false);
+        eng::Sprite* picture = KovraRes::createSprite(CultureCatalog::itemPicture(c, n), false);
         GlobalVar::addChildFromParent(picture, panel, true);
         slots[n] = QuizSlot{1.0f, panel, picture};
     }
@@ -303,7 +295,7 @@ void SceneBermainTebakCepat::generateSoal() {
     for (int n = 0; n < 3; ++n) {
         QuizSlot& slot = slots[n];
         slot.picture->removeChildByName(kNameLabel);
-        KovraRes::initSprite(slot.picture, pictureNames[drawn[n]], false);
+        KovraRes::initSprite(slot.picture, CultureCatalog::itemPicture(c, drawn[n]), false);
         slot.picture->setScale(1.0f);
         slot.picture->setRotation(-90);
         slot.panel->setScale(0);
@@ -312,7 +304,7 @@ void SceneBermainTebakCepat::generateSoal() {
         slot.panel->runAction(act::sequence(act::delay(0.15f + 0.1f * n), PlayEffect::create("sfx/drop"),
                                             act::backOut(act::scaleTo(0.25f, slot.scale))));
 
-        Label* name = KovraRes::createLabelTTF(itemNames[c][drawn[n]], learn::kFont, 40, Size(430, 150),
+        Label* name = KovraRes::createLabelTTF(CultureCatalog::itemName(c, drawn[n]), learn::kFont, 40, Size(430, 150),
                                                TextHAlign::Center, TextVAlign::Center);
         name->setName(kNameLabel);
         name->setLetterSpacing(2);
@@ -327,11 +319,11 @@ void SceneBermainTebakCepat::generateSoal() {
                                     ? CustomVar::txtRegion[answer]
                                     : std::string();
     char text[160];
-    std::snprintf(text, sizeof text, "YANG MANAKAH %s DAERAH\n%s?", quizCategoryWord[c].c_str(), region.c_str());
+    std::snprintf(text, sizeof text, "YANG MANAKAH %s DAERAH\n%s?", kCategoryWords[c], region.c_str());
     questionLabel->setText(text);
 
     stopVoice();
-    voiceId = static_cast<int>(playEffect(questionVoice[c], false, false));
+    voiceId = static_cast<int>(playEffect(kQuestionVoices[c], false, false));
     repeatButton->setEnabled(false);
 
     background->stopAllActions();

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/KovraScreen.h"
 #include "eng/geometry.h"
@@ -93,11 +92,6 @@ public:
     bool timeOver = false;
     bool resultsOpened = false;
 
-    std::array<std::string, 6> quizCategoryWord;
-    std::array<std::string, 6> questionVoice;
-    std::array<eng::Vec2, 3> slotPositions;
-    std::vector<std::string> pictureNames;
-    std::vector<std::vector<std::string>> itemNames;
     std::array<QuizSlot, 3> slots;
 
     eng::Sprite* background = nullptr;
