@@ -44,7 +44,6 @@ const float kQuestionDelay[6] = {2.4f, 2.15f, 2.4f, 2.5f, 2.7f, 3.0f};
 
 const eng::Color3B kWhite(255, 255, 255);
 const eng::Color3B kRed(255, 0, 0);
-const eng::Color4B kDarkText(51, 22, 22, 255);
 const char* const kNameLabel = "LABEL";
 constexpr int kRepeatReleaseTag = 16;
 
@@ -114,27 +113,27 @@ void SceneBermainTebakCepat::buildLayout() {
         slots[n] = QuizSlot{1.0f, panel, picture};
     }
 
-    struct Text {
+    struct Counter {
         eng::Label*& label;
         const char* first;
-        float size;
-        eng::Size area;
         eng::Sprite* panel;
         Vec2 offset;
     };
-    const Text texts[] = {
-        {timerLabel, "01:00", 40, {182, 58}, timerPanel, {43, 3}},
-        {scoreLabel, "0000", 40, {182, 58}, scorePanel, {14, 3}},
-        {questionLabel, "YANG MANAKAH ALAT MUSIK DAERAH\nSULAWESI TENGGARA?", 35, {800, 120}, questionPanel, {0, 0}},
+    const Counter counters[] = {
+        {timerLabel, "01:00", timerPanel, {43, 3}},
+        {scoreLabel, "0000", scorePanel, {14, 3}},
     };
-    for (const Text& t : texts) {
-        t.label = KovraRes::createLabelTTF(t.first, learn::kFont, t.size, t.area, eng::TextHAlign::Center,
-                                           eng::TextVAlign::Center);
-        if (&t.label == &questionLabel) t.label->setColor(eng::Color3B(51, 22, 22));
-        else t.label->setTextColor(kDarkText);
+    for (const Counter& t : counters) {
+        t.label = learn::makeLabel(t.first, 40, 182, 58, false);
         t.label->setPosition(t.panel->getPosition() + t.offset);
         GlobalVar::addChildFromParent(t.label, t.panel, false);
     }
+    // The question's brown is the node's colour, not a text colour.
+    questionLabel = KovraRes::createLabelTTF("YANG MANAKAH ALAT MUSIK DAERAH\nSULAWESI TENGGARA?", learn::kFont, 35,
+                                             eng::Size(800, 120), eng::TextHAlign::Center, eng::TextVAlign::Center);
+    questionLabel->setColor(eng::Color3B(51, 22, 22));
+    questionLabel->setPosition(questionPanel->getPosition());
+    GlobalVar::addChildFromParent(questionLabel, questionPanel, false);
 
     buttonMenu = eng::Menu::create();
     buttonMenu->setPosition(0, 0);
