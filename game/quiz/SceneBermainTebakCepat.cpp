@@ -46,6 +46,7 @@ const eng::Color3B kWhite(255, 255, 255);
 const eng::Color3B kRed(255, 0, 0);
 const char* const kNameLabel = "LABEL";
 constexpr int kRepeatReleaseTag = 16;
+constexpr float kSlotScale = 0.45f;   // an answer panel's shown scale
 
 constexpr auto box = &GlobalVar::boxPoint;
 
@@ -110,7 +111,7 @@ void SceneBermainTebakCepat::buildLayout() {
         addChild(panel);
         eng::Sprite* picture = KovraRes::createSprite(CultureCatalog::itemPicture(c, n), false);
         GlobalVar::addChildFromParent(picture, panel, true);
-        slots[n] = QuizSlot{1.0f, panel, picture};
+        slots[n] = QuizSlot{panel, picture};
     }
 
     struct Counter {
@@ -298,10 +299,9 @@ void SceneBermainTebakCepat::generateSoal() {
         slot.picture->setScale(1.0f);
         slot.picture->setRotation(-90);
         slot.panel->setScale(0);
-        slot.scale = 0.45f;
         slot.panel->setTag(drawn[n]);
         slot.panel->runAction(act::sequence(act::delay(0.15f + 0.1f * n), PlayEffect::create("sfx/drop"),
-                                            act::backOut(act::scaleTo(0.25f, slot.scale))));
+                                            act::backOut(act::scaleTo(0.25f, kSlotScale))));
 
         Label* name = KovraRes::createLabelTTF(CultureCatalog::itemName(c, drawn[n]), learn::kFont, 40, Size(430, 150),
                                                TextHAlign::Center, TextVAlign::Center);
@@ -393,7 +393,7 @@ void SceneBermainTebakCepat::showBenar(int n) {
             slot.panel->runAction(act::backIn(act::scaleTo(0.5f, 0)));
             continue;
         }
-        slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 1.2f * slot.scale), act::scaleTo(0.3f, slot.scale)));
+        slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 1.2f * kSlotScale), act::scaleTo(0.3f, kSlotScale)));
         for (int k = 1; k <= 4; ++k)
             addChild(createFirework("particles/Partikel" + std::to_string(k) + ".png", slot.panel->getPosition(),
                                     Vec2(40, 40), 0.25f, 70),
@@ -440,10 +440,10 @@ void SceneBermainTebakCepat::showSalah(int n) {
         QuizSlot& slot = slots[m];
         if (m == n) {
             slot.panel->runAction(
-                act::together(act::sequence(act::scaleTo(0.2f, 1.2f * slot.scale), act::scaleTo(0.3f, slot.scale)),
+                act::together(act::sequence(act::scaleTo(0.2f, 1.2f * kSlotScale), act::scaleTo(0.3f, kSlotScale)),
                               act::sequence(act::blink(0.5f, 3), act::show())));
         } else {
-            slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 0), act::scaleTo(0.3f, slot.scale)));
+            slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 0), act::scaleTo(0.3f, kSlotScale)));
         }
     }
 

@@ -29,7 +29,6 @@ class Sprite;
 
 // One of the three answer places.
 struct QuizSlot {
-    float scale = 1.0f;              // the panel's shown scale: 0.45 once a question was made
     eng::Sprite* panel = nullptr;    // takes the taps; its tag is the province it shows
     eng::Sprite* picture = nullptr;  // child of the panel
 };
