@@ -199,7 +199,7 @@ void DialogResultBintang::ButtonHomeCallback(eng::Node*) { buttonPressed(0); }
 
 void DialogResultBintang::ButtonReplayCallback(eng::Node*) { buttonPressed(1); }
 
-void DialogResultBintang::onBackKey() { replayButton->activate(); }
+eng::MenuItem* DialogResultBintang::backButton() { return replayButton; }
 
 void DialogResultBintang::playClosing() {
     frozen = true;
