@@ -3,8 +3,11 @@
 // The dance descriptions: plain sentences for young children, one text
 // per province; provinces that share a dance share its text.
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "eng/log.h"
+#include "learn/CultureCatalog.h"
 
 namespace {
 
@@ -128,7 +131,7 @@ const char* const kTexts[] = {
 };
 
 // Which text each province shows.
-constexpr std::array<int, DialogBelajarDetail::DESCRIPTION_COUNT> kTextOf = {
+constexpr std::array<int, CultureCatalog::kProvinceCount> kTextOf = {
     0, 1, 2, 3, 4, 5, 3, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14,
     15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 27, 28, 28,
 };
@@ -136,15 +139,11 @@ constexpr std::array<int, DialogBelajarDetail::DESCRIPTION_COUNT> kTextOf = {
 } // namespace
 
 const std::string& DialogBelajarDetail::danceDescription(int province) {
-    static const std::array<std::string, DESCRIPTION_COUNT> texts = [] {
-        std::array<std::string, DESCRIPTION_COUNT> t;
-        for (size_t p = 0; p < t.size(); ++p) t[p] = kTexts[kTextOf[p]];
-        return t;
-    }();
+    static const std::vector<std::string> texts(std::begin(kTexts), std::end(kTexts));
     static const std::string empty;
-    if (province < 0 || province >= DESCRIPTION_COUNT) {
+    if (!CultureCatalog::validProvince(province)) {
         eng::logf("DialogBelajarDetail: no description for province %d", province);
         return empty;
     }
-    return texts[static_cast<size_t>(province)];
+    return texts[static_cast<size_t>(kTextOf[static_cast<size_t>(province)])];
 }

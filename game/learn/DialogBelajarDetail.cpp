@@ -113,13 +113,12 @@ void DialogBelajarDetail::updateView(bool) {
     addChild(descriptionView, 0);
 
     removeOld(description_);
-    const Size view = descriptionView->getContentSize();
     description_ = KovraRes::createLabelTTF(danceDescription(p), learn::kFont, 25);
-    description_->setMaxLineWidth(view.width);
+    description_->setMaxLineWidth(viewSize.width);
     description_->setTextColor(Color4B(51, 22, 22, 255));
     description_->setAnchorPoint(Vec2(0, 1));
     const float innerHeight = description_->getContentSize().height + TEXT_TOP_MARGIN;
-    descriptionView->setInnerSize(Size(view.width, innerHeight));
+    descriptionView->setInnerSize(Size(viewSize.width, innerHeight));
     descriptionView->jumpToTop();
     // The scroll view keeps its content at least as tall as itself.
     description_->setPosition(0, descriptionView->getInnerSize().height - TEXT_TOP_MARGIN);

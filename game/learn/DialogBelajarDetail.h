@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/KovraScreen.h"
+#include "learn/CultureCatalog.h"
 
 namespace eng {
 class ImageMenuItem;
@@ -20,7 +21,6 @@ class DialogBelajarDetail : public KovraScreen {
 public:
     static constexpr float OPENING_TIME = 0.5f;
     static constexpr float TEXT_TOP_MARGIN = 90.0f;   // room for the panels over the text
-    static constexpr int DESCRIPTION_COUNT = 33;
 
     // Never used by the game, which opens the dialog through KovraGUI.
     static eng::Scene* scene();
@@ -39,7 +39,7 @@ public:
     void ButtonBackCallback(eng::Node* sender);
 
     int provinceIndex = 0;
-    int nameCategory = 2;   // the item names shown are the dances'
+    int nameCategory = Tarian;   // the item names shown are the dances'
     eng::ui::ScrollView* descriptionView = nullptr;
 
 protected:

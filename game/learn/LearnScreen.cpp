@@ -124,9 +124,10 @@ void LearnScreen::playVoiceSequence(int p, float itemAt, std::function<void()> a
                                 })));
     };
     later(1.6f, CultureCatalog::provinceVoice(p), {});
-    later(3.85f, CultureCatalog::kDisebutVoice, {});
-    if (c == Rumah || c == Tarian) {
-        later(4.5f, c == Rumah ? CultureCatalog::kRumahVoice : CultureCatalog::kTariVoice, std::move(afterConnector));
+    const std::vector<std::string> connector = CultureCatalog::connectorVoices(c);
+    if (!connector.empty()) later(3.85f, connector[0], {});
+    if (connector.size() > 1) {
+        later(4.5f, connector[1], std::move(afterConnector));
         later(itemAt, CultureCatalog::itemVoice(c, p), std::move(afterItem));
     } else {
         later(4.5f, CultureCatalog::itemVoice(c, p), std::move(afterItem));
@@ -137,8 +138,7 @@ void LearnScreen::ButtonBackCallback(eng::Node*) { buttonPressed(0); }
 
 void LearnScreen::playClosing() {
     unscheduleUpdate();
-    onfreeze();
-    afterClosing();
+    KovraScreen::playClosing();
 }
 
 void LearnScreen::afterClosing() {

@@ -142,11 +142,9 @@ void SceneBelajar::updateView(bool forward) {
     provinceLabel_->runAction(fadeAndGrow(1.0f));
 }
 
-void SceneBelajar::setStepButtonsEnabled(bool enabled) {
-    auto_->setEnabled(enabled);
-    mode_->setEnabled(enabled);
-    // While auto play is on the arrows stay hidden and disabled.
-    const bool arrows = enabled && !autoOn();
+void SceneBelajar::setButtonsEnabled(bool toggles, bool arrows) {
+    auto_->setEnabled(toggles);
+    mode_->setEnabled(toggles);
     next_->setEnabled(arrows);
     previous_->setEnabled(arrows);
 }
@@ -154,25 +152,25 @@ void SceneBelajar::setStepButtonsEnabled(bool enabled) {
 void SceneBelajar::unlockAfterStep() {
     runAction(eng::act::sequence(eng::act::delay(LOCK_TIME), eng::act::call([this] {
                                      unfreeze();
-                                     setStepButtonsEnabled(true);
+                                     // While auto play is on the arrows stay hidden and disabled.
+                                     setButtonsEnabled(true, !autoOn());
                                  })));
 }
 
 void SceneBelajar::step(int delta) {
     if (frozen) return;
     onfreeze();
-    setStepButtonsEnabled(false);
+    setButtonsEnabled(false, false);
     KovraAudio::stopAllEffects();
     stopAllActions();   // cancels the voice steps still to come
 
-    const bool foods = CustomVar::ID_LEARN == Makanan;
     int p = provinceIndex + delta;
-    if (foods && p == CultureCatalog::kSkippedProvince) {
-        p += delta;
-    } else if (p >= CultureCatalog::kProvinceCount) {
+    if (p >= CultureCatalog::kProvinceCount) {
         p = 0;
     } else if (p < 0) {
         p = CultureCatalog::kProvinceCount - 1;
+    } else if (!CultureCatalog::learnShows(CustomVar::ID_LEARN, p)) {
+        p += delta;   // past the left-out province, which is at neither end
     }
     provinceIndex = p;
 
@@ -223,13 +221,7 @@ void SceneBelajar::onTouchEnded(eng::Touch* touch) {
     const Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!picture_->getBoundingBox().contains(at) || picture_->getNumberOfRunningActions() > 0) return;
 
-    auto enableFour = [this](bool on) {
-        mode_->setEnabled(on);
-        auto_->setEnabled(on);
-        next_->setEnabled(on);
-        previous_->setEnabled(on);
-    };
-    enableFour(false);
+    setButtonsEnabled(false, false);
     picture_->runAction(act::sequence({
         act::together(act::moveBy(0.15f, Vec2(0, 20)), act::scaleTo(0.15f, 1.1f)),
         act::rotateTo(0.2f, 5),
@@ -238,7 +230,7 @@ void SceneBelajar::onTouchEnded(eng::Touch* touch) {
         act::rotateTo(0.2f, -5),
         act::rotateTo(0.75f, 0),
         act::sineOut(act::together(act::moveBy(0.5f, Vec2(0, -20)), act::scaleTo(0.5f, 1.0f))),
-        act::call([enableFour] { enableFour(true); }),
+        act::call([this] { setButtonsEnabled(true, true); }),
     }));
 
     const int c = CustomVar::ID_LEARN;

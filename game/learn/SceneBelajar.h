@@ -45,7 +45,8 @@ protected:
 
 private:
     void startVoices();
-    void setStepButtonsEnabled(bool enabled);
+    // The mode and auto toggles, and Next and Previous.
+    void setButtonsEnabled(bool toggles, bool arrows);
     void unlockAfterStep();
     void step(int delta);
 

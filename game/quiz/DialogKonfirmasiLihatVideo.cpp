@@ -121,6 +121,6 @@ void DialogKonfirmasiLihatVideo::ButtonTidakCallback(eng::Node*) {
 eng::MenuItem* DialogKonfirmasiLihatVideo::backButton() { return noButton; }
 
 void DialogKonfirmasiLihatVideo::onBackKey() {
-    if (frozen || KovraGUI::STATE_DIALOG != KovraGUI::DIALOG_KONFIRMASI_VIDEO) return;
-    if (noButton) noButton->activate();
+    if (KovraGUI::STATE_DIALOG != KovraGUI::DIALOG_KONFIRMASI_VIDEO) return;
+    KovraScreen::onBackKey();
 }

@@ -18,6 +18,7 @@
 #include "eng/particles.h"
 #include "eng/skel/skeleton_node.h"
 #include "eng/sprite.h"
+#include "learn/LearnShared.h"
 #include "quiz/DialogMiniResult.h"
 #include "quiz/PraiseImages.h"
 #include "quiz/SceneBermainTebakCepat.h"
@@ -73,7 +74,7 @@ bool DialogResultBintang::init() {
     praiseImage->setPosition(box(512, 77));
     praiseImage->setTag(praise);
     resultScoreLabel = KovraRes::createLabelTTF(std::to_string(GlobalVar::resultsScore),
-                                                SceneBermainTebakCepat::FONT, 40, Size(200, 50), TextHAlign::Center,
+                                                learn::kFont, 40, Size(200, 50), TextHAlign::Center,
                                                 TextVAlign::Center);
     resultScoreLabel->setColor(Color3B(51, 22, 22));
     resultScoreLabel->setPosition(box(512, 293));
@@ -198,7 +199,7 @@ void DialogResultBintang::ButtonHomeCallback(eng::Node*) { buttonPressed(0); }
 
 void DialogResultBintang::ButtonReplayCallback(eng::Node*) { buttonPressed(1); }
 
-void DialogResultBintang::onBackKey() { replayButton->activate(); }
+eng::MenuItem* DialogResultBintang::backButton() { return replayButton; }
 
 void DialogResultBintang::playClosing() {
     frozen = true;

@@ -60,8 +60,8 @@ protected:
     DialogResultBintang() = default;
     friend class KovraScreen;   // its factory makes the layer
 
-    // The Back key is Replay; the button's own handler tests the lock.
-    void onBackKey() override;
+    // The Back key is Replay.
+    eng::MenuItem* backButton() override;
 
 private:
     void flyStar(int n);

@@ -44,9 +44,9 @@ const float kQuestionDelay[6] = {2.4f, 2.15f, 2.4f, 2.5f, 2.7f, 3.0f};
 
 const eng::Color3B kWhite(255, 255, 255);
 const eng::Color3B kRed(255, 0, 0);
-const eng::Color4B kDarkText(51, 22, 22, 255);
 const char* const kNameLabel = "LABEL";
 constexpr int kRepeatReleaseTag = 16;
+constexpr float kSlotScale = 0.45f;   // an answer panel's shown scale
 
 constexpr auto box = &GlobalVar::boxPoint;
 
@@ -69,15 +69,6 @@ bool SceneBermainTebakCepat::init() {
     KovraAds::showInterstitial(false);
     listenForInput(OPENS_DIALOGS);
 
-    const int c = category();
-    for (int i = 0; i < 6; ++i) {
-        questionVoice[i] = kQuestionVoices[i];
-        quizCategoryWord[i] = kCategoryWords[i];
-    }
-    itemNames.assign(CultureCatalog::kCategoryCount, {});
-    for (int k = 0; k < CultureCatalog::kCategoryCount; ++k)
-        for (int p = 0; p < PROVINCES; ++p) itemNames[k].push_back(CultureCatalog::itemName(k, p));
-    pictureNames = CultureCatalog::itemPictures(c);
     frozen = false;
     nextScene = 0;
 
@@ -110,39 +101,40 @@ void SceneBermainTebakCepat::buildLayout() {
         addChild(f.node);
     }
 
-    slotPositions = {box(196, 384), box(512, 384), box(828, 384)};
+    const int c = category();
+    const Vec2 slotAt[3] = {box(196, 384), box(512, 384), box(828, 384)};
     for (int n = 0; n < 3; ++n) {
         eng::Sprite* panel = KovraRes::createSprite("PanelKonten.png", false);
-        panel->setPosition(slotPositions[n]);
+        panel->setPosition(slotAt[n]);
         panel->setScale(0);
         panel->setRotation(90);
         addChild(panel);
-        eng::Sprite* picture = KovraRes::createSprite(pictureNames[n], false);
+        eng::Sprite* picture = KovraRes::createSprite(CultureCatalog::itemPicture(c, n), false);
         GlobalVar::addChildFromParent(picture, panel, true);
-        slots[n] = QuizSlot{1.0f, panel, picture};
+        slots[n] = QuizSlot{panel, picture};
     }
 
-    struct Text {
+    struct Counter {
         eng::Label*& label;
         const char* first;
-        float size;
-        eng::Size area;
         eng::Sprite* panel;
         Vec2 offset;
     };
-    const Text texts[] = {
-        {timerLabel, "01:00", 40, {182, 58}, timerPanel, {43, 3}},
-        {scoreLabel, "0000", 40, {182, 58}, scorePanel, {14, 3}},
-        {questionLabel, "YANG MANAKAH ALAT MUSIK DAERAH\nSULAWESI TENGGARA?", 35, {800, 120}, questionPanel, {0, 0}},
+    const Counter counters[] = {
+        {timerLabel, "01:00", timerPanel, {43, 3}},
+        {scoreLabel, "0000", scorePanel, {14, 3}},
     };
-    for (const Text& t : texts) {
-        t.label = KovraRes::createLabelTTF(t.first, FONT, t.size, t.area, eng::TextHAlign::Center,
-                                           eng::TextVAlign::Center);
-        if (&t.label == &questionLabel) t.label->setColor(eng::Color3B(51, 22, 22));
-        else t.label->setTextColor(kDarkText);
+    for (const Counter& t : counters) {
+        t.label = learn::makeLabel(t.first, 40, 182, 58, false);
         t.label->setPosition(t.panel->getPosition() + t.offset);
         GlobalVar::addChildFromParent(t.label, t.panel, false);
     }
+    // The question's brown is the node's colour, not a text colour.
+    questionLabel = KovraRes::createLabelTTF("YANG MANAKAH ALAT MUSIK DAERAH\nSULAWESI TENGGARA?", learn::kFont, 35,
+                                             eng::Size(800, 120), eng::TextHAlign::Center, eng::TextVAlign::Center);
+    questionLabel->setColor(eng::Color3B(51, 22, 22));
+    questionLabel->setPosition(questionPanel->getPosition());
+    GlobalVar::addChildFromParent(questionLabel, questionPanel, false);
 
     buttonMenu = eng::Menu::create();
     buttonMenu->setPosition(0, 0);
@@ -303,16 +295,15 @@ void SceneBermainTebakCepat::generateSoal() {
     for (int n = 0; n < 3; ++n) {
         QuizSlot& slot = slots[n];
         slot.picture->removeChildByName(kNameLabel);
-        KovraRes::initSprite(slot.picture, pictureNames[drawn[n]], false);
+        KovraRes::initSprite(slot.picture, CultureCatalog::itemPicture(c, drawn[n]), false);
         slot.picture->setScale(1.0f);
         slot.picture->setRotation(-90);
         slot.panel->setScale(0);
-        slot.scale = 0.45f;
         slot.panel->setTag(drawn[n]);
         slot.panel->runAction(act::sequence(act::delay(0.15f + 0.1f * n), PlayEffect::create("sfx/drop"),
-                                            act::backOut(act::scaleTo(0.25f, slot.scale))));
+                                            act::backOut(act::scaleTo(0.25f, kSlotScale))));
 
-        Label* name = KovraRes::createLabelTTF(itemNames[c][drawn[n]], FONT, 40, Size(430, 150),
+        Label* name = KovraRes::createLabelTTF(CultureCatalog::itemName(c, drawn[n]), learn::kFont, 40, Size(430, 150),
                                                TextHAlign::Center, TextVAlign::Center);
         name->setName(kNameLabel);
         name->setLetterSpacing(2);
@@ -327,11 +318,11 @@ void SceneBermainTebakCepat::generateSoal() {
                                     ? CustomVar::txtRegion[answer]
                                     : std::string();
     char text[160];
-    std::snprintf(text, sizeof text, "YANG MANAKAH %s DAERAH\n%s?", quizCategoryWord[c].c_str(), region.c_str());
+    std::snprintf(text, sizeof text, "YANG MANAKAH %s DAERAH\n%s?", kCategoryWords[c], region.c_str());
     questionLabel->setText(text);
 
     stopVoice();
-    voiceId = static_cast<int>(playEffect(questionVoice[c], false, false));
+    voiceId = static_cast<int>(playEffect(kQuestionVoices[c], false, false));
     repeatButton->setEnabled(false);
 
     background->stopAllActions();
@@ -384,7 +375,7 @@ void SceneBermainTebakCepat::onTouchEnded(eng::Touch* touch) {
 
 void SceneBermainTebakCepat::floatingLabel(const std::string& text, eng::Color4B colour) {
     using namespace eng;
-    Label* label = KovraRes::createLabelTTF(text, FONT, 30, Size(), TextHAlign::Center, TextVAlign::Center);
+    Label* label = KovraRes::createLabelTTF(text, learn::kFont, 30, Size(), TextHAlign::Center, TextVAlign::Center);
     label->setTextColor(colour);
     label->setOutline(Color4B(255, 255, 255, 255), 3);
     GlobalVar::addChildFromParent(label, scoreLabel, true);
@@ -402,7 +393,7 @@ void SceneBermainTebakCepat::showBenar(int n) {
             slot.panel->runAction(act::backIn(act::scaleTo(0.5f, 0)));
             continue;
         }
-        slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 1.2f * slot.scale), act::scaleTo(0.3f, slot.scale)));
+        slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 1.2f * kSlotScale), act::scaleTo(0.3f, kSlotScale)));
         for (int k = 1; k <= 4; ++k)
             addChild(createFirework("particles/Partikel" + std::to_string(k) + ".png", slot.panel->getPosition(),
                                     Vec2(40, 40), 0.25f, 70),
@@ -449,10 +440,10 @@ void SceneBermainTebakCepat::showSalah(int n) {
         QuizSlot& slot = slots[m];
         if (m == n) {
             slot.panel->runAction(
-                act::together(act::sequence(act::scaleTo(0.2f, 1.2f * slot.scale), act::scaleTo(0.3f, slot.scale)),
+                act::together(act::sequence(act::scaleTo(0.2f, 1.2f * kSlotScale), act::scaleTo(0.3f, kSlotScale)),
                               act::sequence(act::blink(0.5f, 3), act::show())));
         } else {
-            slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 0), act::scaleTo(0.3f, slot.scale)));
+            slot.panel->runAction(act::sequence(act::scaleTo(0.2f, 0), act::scaleTo(0.3f, kSlotScale)));
         }
     }
 

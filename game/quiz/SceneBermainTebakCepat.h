@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/KovraScreen.h"
 #include "eng/geometry.h"
@@ -30,7 +29,6 @@ class Sprite;
 
 // One of the three answer places.
 struct QuizSlot {
-    float scale = 1.0f;              // the panel's shown scale: 0.45 once a question was made
     eng::Sprite* panel = nullptr;    // takes the taps; its tag is the province it shows
     eng::Sprite* picture = nullptr;  // child of the panel
 };
@@ -42,7 +40,6 @@ public:
     static constexpr int SKIPPED_PROVINCE = CultureCatalog::kSkippedProvince;   // never shown in the quiz
     static constexpr float ANSWER_PAUSE = 1.5f;   // input locked after an answer
     static constexpr float TIME_OVER_PAUSE = 1.5f;
-    static constexpr const char* FONT = "fonts/RifficFree-Bold.ttf";
     static constexpr const char* TIMER_KEY = "updateTimer";
 
     static eng::Scene* scene();
@@ -94,11 +91,6 @@ public:
     bool timeOver = false;
     bool resultsOpened = false;
 
-    std::array<std::string, 6> quizCategoryWord;
-    std::array<std::string, 6> questionVoice;
-    std::array<eng::Vec2, 3> slotPositions;
-    std::vector<std::string> pictureNames;
-    std::vector<std::vector<std::string>> itemNames;
     std::array<QuizSlot, 3> slots;
 
     eng::Sprite* background = nullptr;
