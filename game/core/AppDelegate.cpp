@@ -44,6 +44,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     KovraCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
     // Nothing may load or save user data before the key is set.
     KovraUserData::init();
+    // Once, before any screen: the exit dialog, the menu's cached check and
+    // the promotion page all read GlobalVar::language and must agree.
+    GlobalVar::getLanguage();
     KovraAudio::setMaxStream(12);
     CustomVar::initData();
 

@@ -89,7 +89,7 @@ void LearnScreen::ButtonAutoCallback(eng::Node*) {
         unscheduleUpdate();
     }
     auto_->setEnabled(false);
-    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(true); })));
+    auto_->runAction(act::sequence(act::delay(0.25f), act::call([this] { auto_->setEnabled(!lockHoldsAuto()); })));
     playEffect("sfx/touch", false, false);
 }
 

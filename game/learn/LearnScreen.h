@@ -61,6 +61,9 @@ protected:
     void playVoiceSequence(int province, float itemAt, std::function<void()> afterConnector,
                            std::function<void()> afterItem);
     virtual void autoChanged(bool on) = 0;
+    // A lock of the mode that keeps the auto toggle disabled until its own
+    // release step (the toggle's 0.25 s re-enable step leaves it so).
+    virtual bool lockHoldsAuto() const { return false; }
     // Each mode restarts itself on a category button.
     virtual const char* ownName() const = 0;
 

@@ -222,6 +222,7 @@ void SceneBelajar::onTouchEnded(eng::Touch* touch) {
     if (!picture_->getBoundingBox().contains(at) || picture_->getNumberOfRunningActions() > 0) return;
 
     setButtonsEnabled(false, false);
+    wobbling_ = true;
     picture_->runAction(act::sequence({
         act::together(act::moveBy(0.15f, Vec2(0, 20)), act::scaleTo(0.15f, 1.1f)),
         act::rotateTo(0.2f, 5),
@@ -230,7 +231,10 @@ void SceneBelajar::onTouchEnded(eng::Touch* touch) {
         act::rotateTo(0.2f, -5),
         act::rotateTo(0.75f, 0),
         act::sineOut(act::together(act::moveBy(0.5f, Vec2(0, -20)), act::scaleTo(0.5f, 1.0f))),
-        act::call([this] { setButtonsEnabled(true, true); }),
+        act::call([this] {
+            wobbling_ = false;
+            setButtonsEnabled(true, true);
+        }),
     }));
 
     const int c = CustomVar::ID_LEARN;

@@ -42,6 +42,7 @@ protected:
     friend class KovraScreen;
     void autoChanged(bool on) override;
     const char* ownName() const override { return "SceneBelajar"; }
+    bool lockHoldsAuto() const override { return wobbling_; }
 
 private:
     void startVoices();
@@ -58,4 +59,5 @@ private:
     eng::Label* nameLabel_ = nullptr;
     eng::ImageMenuItem* next_ = nullptr;
     eng::ImageMenuItem* previous_ = nullptr;
+    bool wobbling_ = false;   // from a picture tap to the wobble's release step
 };

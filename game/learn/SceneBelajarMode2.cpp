@@ -107,7 +107,8 @@ void SceneBelajarMode2::objEvent(eng::Node* sender) {
     sender->runAction(act::sequence(pulse));
 
     gridView->setEnabled(false);
-    if (!autoOn()) auto_->setEnabled(false);
+    popupHoldsAuto_ = !autoOn();
+    if (popupHoldsAuto_) auto_->setEnabled(false);
     mode_->setEnabled(false);
 
     // The busy state ends with the pop-up, not with a voice.
@@ -157,6 +158,7 @@ void SceneBelajarMode2::showPopup(int p) {
 
 void SceneBelajarMode2::releasePopup() {
     popupBusy = false;
+    popupHoldsAuto_ = false;
     gridView->setEnabled(true);
     auto_->setEnabled(true);
     mode_->setEnabled(true);

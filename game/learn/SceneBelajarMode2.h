@@ -41,6 +41,7 @@ protected:
     friend class KovraScreen;
     void autoChanged(bool on) override;
     const char* ownName() const override { return "SceneBelajarMode2"; }
+    bool lockHoldsAuto() const override { return popupHoldsAuto_; }
 
 private:
     void showPopup(int province);
@@ -48,4 +49,8 @@ private:
     // reference count's release, which the screen factory calls on a
     // failed creation.
     void releasePopup();
+
+    // The running pop-up began with auto play off, so it holds the auto
+    // toggle until its release step; an automatic one leaves it usable.
+    bool popupHoldsAuto_ = false;
 };

@@ -57,6 +57,9 @@ void ExitDialogBase::afterClosing() {
     if (nextScene == CLOSE_DIALOG) {
         KovraGUI::closeDialog(this);
     } else if (nextScene == LEAVE_GAME) {
+        // The screen below runs on through the fade; its pending steps (the
+        // menu's title voices and theme) must not sound over the good-bye.
+        if (eng::Node* below = getParent()) below->stopAllActions();
         // The dialog goes with the menu scene: nothing may remember it.
         KovraGUI::resetState();
         KovraScenes::fadeTo("SceneBye");

@@ -268,6 +268,38 @@ TEST_F(LearnModeOne, PictureTap) {
     }
 }
 
+// A picture tapped just after auto play went off (inside the toggle's own
+// 0.25 s re-enable step, or after it) holds the auto toggle through its
+// whole wobble: a tap on it does nothing until the wobble's release step.
+TEST_F(LearnModeOne, AWobbleJustAfterAutoWentOffHoldsTheToggleToItsRelease) {
+    for (const double after : {0.05, 0.2, 0.4}) {
+        SCOPED_TRACE(after);
+        prepare();
+        open(Senjata);
+        h().seconds(kOpening + 1);
+        tapNode(autoToggle());   // on: the step to province 0 and its 1 s lock
+        h().seconds(1.2);
+        tapNode(autoToggle());   // off
+        ASSERT_EQ(autoToggle()->getSelectedIndex(), 0);
+        h().seconds(after);
+        tapNode(picture());
+        ASSERT_GT(picture()->getNumberOfRunningActions(), 0u) << "it wobbles";
+        int frames = 0;
+        while (picture()->getNumberOfRunningActions() > 0 && frames < 300) {
+            ASSERT_FALSE(autoToggle()->isEnabled()) << "frame " << frames << " of the wobble";
+            if (frames % 30 == 15) tapNode(autoToggle());
+            h().frames(1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 2.2 * 60, 1);
+        EXPECT_EQ(autoToggle()->getSelectedIndex(), 0) << "the taps during the wobble did nothing";
+        EXPECT_EQ(picture()->getPositionY(), 330) << "the picture is back in its place";
+        EXPECT_TRUE(autoToggle()->isEnabled()) << "the release step enables it";
+        tapNode(autoToggle());
+        EXPECT_EQ(autoToggle()->getSelectedIndex(), 1);
+    }
+}
+
 // Later views keep the voice busy until the item at 5.2 s.
 TEST_F(LearnModeOne, LaterViewOfHousesStaysBusyUntilTheItem) {
     open(Rumah);

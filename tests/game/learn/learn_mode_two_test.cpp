@@ -199,6 +199,38 @@ TEST_F(LearnModeTwo, AutoOffAndOnDuringAPopup) {
     EXPECT_EQ(scene()->autoIndex, 1) << "the first picture again";
 }
 
+// A picture tapped just after auto play went off (inside the toggle's own
+// 0.25 s re-enable step, or after it) holds the auto toggle through its
+// whole pop-up: a tap on it does nothing until the pop-up's release step.
+TEST_F(LearnModeTwo, APopupTappedJustAfterAutoWentOffHoldsTheToggleToItsRelease) {
+    for (const double after : {0.05, 0.2, 0.4}) {
+        SCOPED_TRACE(after);
+        prepare();
+        open(Senjata);
+        h().seconds(kOpening + 2);
+        tapNode(autoToggle());   // on: an automatic pop-up of the first picture
+        h().seconds(6);
+        ASSERT_FALSE(scene()->popupBusy);
+        tapNode(autoToggle());   // off, in the pause before the next one
+        ASSERT_EQ(autoToggle()->getSelectedIndex(), 0);
+        h().seconds(after);
+        tapNode(scene()->gridButtons[5]);
+        ASSERT_TRUE(scene()->popupBusy);
+        int frames = 0;
+        while (scene()->popupBusy && frames < 400) {
+            ASSERT_FALSE(autoToggle()->isEnabled()) << "frame " << frames << " of the pop-up";
+            if (frames % 60 == 30) tapNode(autoToggle());
+            h().frames(1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 5.5 * 60, 1);
+        EXPECT_EQ(autoToggle()->getSelectedIndex(), 0) << "the taps during the pop-up did nothing";
+        EXPECT_TRUE(autoToggle()->isEnabled()) << "the release step enables it";
+        tapNode(autoToggle());
+        EXPECT_EQ(autoToggle()->getSelectedIndex(), 1);
+    }
+}
+
 // A picture tapped between two automatic pop-ups shows at once; the walk
 // then goes on two places after the last automatic one, without scrolling.
 TEST_F(LearnModeTwo, APictureTappedBetweenAutoPopupsShiftsTheWalk) {

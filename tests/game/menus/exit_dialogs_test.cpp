@@ -3,7 +3,9 @@
 // promotion picture's fit, impression and click.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,14 @@
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
 #include "eng/application.h"
+#include "eng/random.h"
 #include "eng/menu_item.h"
 #include "eng/sprite.h"
 #include "game/menu_helpers.h"
 #include "menus/DialogExit.h"
 #include "eng/skel/skeleton_node.h"
 #include "menus/DialogExitAds.h"
+#include "menus/SceneMenu.h"
 #include "png_bytes.h"
 #include "temp_dir.h"
 
@@ -166,6 +170,86 @@ TEST_F(ExitDialogs, ExitLeavesForTheGoodbyeWithNothingRemembered) {
         h().seconds(0.3);   // the menu and its dialog are gone
         EXPECT_EQ(layerClass(), "SceneBye");
     }
+}
+
+// Exit pressed at any moment of the menu's title cycle (every 0.05 s), for
+// each of the five voice draws: the menu runs on through the fade, but none
+// of its pending title steps may sound over the good-bye or bring the theme
+// back. The ways out: both exit dialogs and the exit-ads overlay laid over
+// the menu.
+TEST_F(ExitDialogs, FromTheGoodbyeOnOnlyItsVoicePlays) {
+    enum Way { PLAIN, PICTURE, OVERLAY };
+    // The boy's step ends the cycle: 0.65 + 3.45 + A(N) + B(N) + 0.25 s.
+    const std::map<int, double> cycleEnd = {
+        {1, 8.8}, {2, 7.8}, {3, 10.85}, {4, 11.4}, {5, 9.0},
+    };
+    std::map<int, uint32_t> seedFor;
+    for (uint32_t s = 1; seedFor.size() < 5 && s < 200; ++s) {
+        eng::Random::seed(s);
+        seedFor.emplace(GlobalVar::getRandom(1, 5), s);
+    }
+    ASSERT_EQ(seedFor.size(), 5u);
+
+    std::vector<std::string> faults;
+    int runs = 0;
+    for (const auto& [n, end] : cycleEnd) {
+        // From the first moment Exit can be pressed (the menu's 1 s opening,
+        // then the dialog's 0.5 s) to past the cycle's end.
+        for (int k = 0; 1.6 + 0.05 * k < end + 0.3; ++k) {
+            const double exitAt = 1.6 + 0.05 * k;
+            // The ways take turns: each one still presses Exit at least once
+            // in every 0.25 s fade window before a step.
+            {
+                const Way way = static_cast<Way>(k % 3);
+                prepare();
+                KovraCrossAds::adsVector.clear();
+                KovraCrossAdsDialog::shouldShowExitAds = way == PICTURE;
+                cachePicture(400, 300);
+                eng::Random::seed(seedFor[n]);
+                SceneMenu* m = openMenu();
+                h().seconds(exitAt - 0.55);
+                if (way == OVERLAY) {
+                    KovraCrossAdsDialog::showExitAds(m, "PanelDialog.png", "ButtonClose.png", nullptr, 300);
+                    h().seconds(0.55);
+                    h().tap(GlobalVar::winSize.x / 2 - 120, 192);
+                } else {
+                    h().back();
+                    ExitDialogBase* d = kvtest::openDialog<ExitDialogBase>();
+                    ASSERT_NE(d, nullptr);
+                    h().seconds(0.55);
+                    tapNode(d->exitButton);
+                }
+                ++runs;
+                const size_t mark = h().journal().size();
+                const auto pressed = sounds();
+                if (pressed.empty() || pressed.back().first != "sfx/touch")
+                    faults.push_back("N " + std::to_string(n) + " at " + std::to_string(exitAt) + ": Exit did not act");
+                h().seconds(0.65);   // the fade, and the good-bye's voice at 0.3 s
+                const auto all = h().journal();
+                bool bye = false;
+                for (size_t i = mark; i < all.size(); ++i) {
+                    const eng::Record& r = all[i];
+                    const bool play = r.str("op") == "play";
+                    const std::string path = r.str("path");
+                    if (r.ev == "effect" && play && path.find("sfx/bye.ogg") != std::string::npos) {
+                        bye = true;
+                    } else if ((r.ev == "effect" || r.ev == "music") && play) {
+                        char line[160];
+                        std::snprintf(line, sizeof line, "N %d, way %d, Exit at %.2f s: %s %s at +%.3f s", n,
+                                      static_cast<int>(way), exitAt, r.ev.c_str(), path.c_str(),
+                                      r.t - (h().time() - 0.65));
+                        faults.push_back(line);
+                    }
+                }
+                if (!bye) faults.push_back("N " + std::to_string(n) + " at " + std::to_string(exitAt) + ": no good-bye");
+                EXPECT_EQ(layerClass(), "SceneBye");
+            }
+        }
+    }
+    EXPECT_GT(runs, 5 * 100);
+    std::string first;
+    for (size_t i = 0; i < faults.size() && i < 12; ++i) first += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << first;
 }
 
 TEST_F(ExitDialogs, CloseGivesTheMenuBack) {

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ads/KovraCrossAds.h"
+#include "ads/KovraCrossAdsDialog.h"
+#include "ads/KovraCrossAdsInterstitial.h"
 #include "core/AppDelegate.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
+#include "core/KovraGUI.h"
 #include "core/KovraUserData.h"
 #include "eng/application.h"
 #include "eng/audio.h"
@@ -16,7 +21,11 @@
 #include "eng/director.h"
 #include "eng/log.h"
 #include "eng/settings.h"
+#include "eng/sprite.h"
 #include "eng/view.h"
+#include "menus/DialogExitAds.h"
+#include "menus/SceneMenu.h"
+#include "png_bytes.h"
 #include "startup_world.h"
 
 namespace {
@@ -153,6 +162,54 @@ TEST_F(Launch, BackgroundPausesAndForegroundResumesWhatIsSwitchedOn) {
         w.h().foreground();
         EXPECT_TRUE(eng::Director::instance().isAnimating());
         EXPECT_EQ(sound(), c.back);
+    }
+}
+
+// The language an earlier installation stored is read at launch, before
+// any screen asks for it: with only the English unit's picture cached, the
+// menu's cached check, the exit dialog and the promotion page all take the
+// English unit (each on its own used to read 0 until the page was made).
+TEST_F(Launch, AStoredEnglishIsReadAtLaunchForEveryScreen) {
+    for (const int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        StartupWorld w;
+        w.newProcess();
+        eng::Settings::setInt("USER_LANG", stored);
+        ASSERT_TRUE(w.start());   // a new process over the same settings
+        EXPECT_EQ(GlobalVar::language, stored) << "read by the launch, before the splash's first frame";
+
+        const std::string unit = stored == 1 ? "exit_ads_en" : "exit_ads_id";
+        const std::string path = KovraCrossAds::picturePath(unit);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(kvtest::writeFile(path, kvtest::greyPng(400, 300)));
+        KovraCrossAds::adsVector.push_back({23, unit, "http://127.0.0.1:9/" + unit + ".png"});
+
+        w.h().director().replaceScene(SceneMenu::scene());
+        w.h().seconds(1.1);
+        EXPECT_TRUE(KovraCrossAdsDialog::isExitAdsLoaded());
+        w.h().back();
+        auto* dialog = dynamic_cast<DialogExitAds*>(KovraGUI::_currDialog);
+        ASSERT_NE(dialog, nullptr) << "the picture dialog, as the picture of the language's unit is cached";
+        EXPECT_EQ(dialog->installButton->getName(), unit);
+        size_t views = 0;
+        for (const eng::Record& r : w.h().journal("http"))
+            views += r.str("op") == "get" && r.str("url").find("/ads_view/23/") != std::string::npos;
+        EXPECT_EQ(views, 1u) << "the impression counts the unit listed for the picture";
+        w.h().seconds(0.55);
+        w.h().back();   // Close
+        w.h().seconds(0.3);
+        ASSERT_EQ(KovraGUI::STATE_DIALOG, 0);
+
+        KovraCrossAdsInterstitial::showInterstitial([](eng::Ref*) {});
+        w.h().seconds(0.3);
+        ASSERT_NE(dynamic_cast<KovraCrossAdsInterstitial*>(w.h().scene()), nullptr) << "the page was pushed";
+        EXPECT_NE(w.h().find([&](eng::Node* n) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(n);
+            return sprite && sprite->getFile().find("unit_" + unit) != std::string::npos;
+        }),
+                  nullptr)
+            << "the page shows the same unit";
+        EXPECT_EQ(GlobalVar::language, stored);
     }
 }
 

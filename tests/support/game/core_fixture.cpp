@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ads/KovraAds.h"
+#include "ads/KovraCrossAdsDialog.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
@@ -42,6 +43,7 @@ void resetProcessState() {
     KovraAds::_isFirstAd = true;
     KovraAds::_allowBanner = true;
     KovraAds::_crossInterstitialCounter = 0;
+    KovraCrossAdsDialog::resetState();   // the exit dialogs' turn starts with the picture
     CustomVar::ID_LEARN = 0;
     CustomVar::ID_VIEW = 0;
     CustomVar::txtRegion.clear();
