@@ -194,7 +194,7 @@ void KovraCrossAds::downloadAds() {
         _isFailedDownload = true;
     });
     _isDownloading[slot] = true;
-    d.start(_requestURL, eng::Files::writablePath() + LIST_FILE, LIST_IDENTIFIER);
+    d.start(_requestURL, eng::Files::writablePath() + LIST_FILE, LIST_IDENTIFIER, eng::net::kPageBodyLimit);
 }
 
 void KovraCrossAds::retryDownload() {
@@ -261,7 +261,7 @@ void KovraCrossAds::downloadImage(std::string unitName, std::string pictureUrl) 
         g_staging[slot].clear();
     });
     _isDownloading[slot] = true;
-    d.start(pictureUrl, staging, fileName);
+    d.start(pictureUrl, staging, fileName, eng::net::kDefaultDownloadLimit);
 }
 
 void KovraCrossAds::parseAds() {
@@ -304,7 +304,10 @@ int KovraCrossAds::getAdIdByName(std::string unitName) {
 void KovraCrossAds::registerImpression(std::string unitName) {
     const std::string url = serverBase() + "/cross/v2/ads_view/" + std::to_string(getAdIdByName(unitName)) + "/" +
                             _packageName + "/android";
-    eng::net::HttpClient::get(url);
+    eng::net::HttpRequest request;
+    request.url = url;
+    request.maxBodyBytes = eng::net::kReportBodyLimit;   // nobody reads the answer
+    eng::net::HttpClient::get(request);
 }
 
 bool KovraCrossAds::isLoaded(std::string unitName) {

@@ -269,5 +269,8 @@ void SceneSplash::sendReport(const char* path) {
     const std::string key = eng::Config::get("content.key", kShippedContentKey);
     const std::string url = server + path + "?key=" + queryValue(key) +
                             "&platform=android&package=" + queryValue(GlobalVar::jniGetPackageName());
-    eng::net::HttpClient::get(url);
+    eng::net::HttpRequest request;
+    request.url = url;
+    request.maxBodyBytes = eng::net::kReportBodyLimit;   // nobody reads the answer
+    eng::net::HttpClient::get(request);
 }

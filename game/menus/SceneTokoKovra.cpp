@@ -13,6 +13,7 @@
 #include "eng/color_layer.h"
 #include "eng/config.h"
 #include "eng/menu.h"
+#include "eng/net/http_client.h"
 #include "eng/scene.h"
 #include "eng/sprite.h"
 #include "eng/touch.h"
@@ -34,23 +35,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-// The host of an http or https address in lower case, or "" for any other.
-std::string httpHost(const std::string& url) {
-    const std::string scheme = SceneMore::schemeOf(url);
-    if (scheme != "http" && scheme != "https") return "";
-    if (url.compare(scheme.size() + 1, 2, "//") != 0) return "";
-    const size_t start = scheme.size() + 3;
-    // A backslash ends the authority as a slash does, as browsers read it.
-    const size_t end = url.find_first_of("/?#\\", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (!authority.empty() && authority[0] == '[') {
-        const size_t close = authority.find(']');
-        return close == std::string::npos ? "" : lower(authority.substr(0, close + 1));
-    }
-    if (const size_t port = authority.find(':'); port != std::string::npos) authority.erase(port);
-    return lower(authority);
-}
 } // namespace
 
 std::string SceneTokoKovra::storeAddress(const std::string& packageName) {
@@ -59,7 +43,9 @@ std::string SceneTokoKovra::storeAddress(const std::string& packageName) {
 
 bool SceneTokoKovra::isStoreAddress(const std::string& url) {
     const std::string domain = lower(eng::Config::get("store.domain", kStoreDomain));
-    const std::string host = httpHost(url);
+    // The fetching client's own reading: an address it could read two ways
+    // stays out.
+    const std::string host = eng::net::strictHost(url);
     if (domain.empty() || host.empty()) return false;
     if (host == domain) return true;
     return host.size() > domain.size() + 1 && host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&

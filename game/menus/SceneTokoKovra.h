@@ -40,7 +40,9 @@ public:
     // The store page of a package: store server + "/<package>/android".
     static std::string storeAddress(const std::string& packageName);
     // Whether an address stays in the view: an http or https address whose
-    // host is the store's domain or one of its subdomains.
+    // host is the store's domain or one of its subdomains, as the HTTP
+    // client reads it (eng::net::strictHost: no user information, no
+    // backslash in the authority, one reading only). Redirects pass here too.
     static bool isStoreAddress(const std::string& url);
 
     eng::Menu* buttonMenu = nullptr;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -190,6 +191,7 @@ void HttpServer::serve(int fd) {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(req);
         if (auto it = routes_.find(req.path); it != routes_.end()) fn = it->second;
+        else if (auto any = routes_.find("*"); any != routes_.end()) fn = any->second;
     }
     cv_.notify_all();
 
@@ -207,14 +209,38 @@ void HttpServer::serve(int fd) {
     }
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
     for (const auto& h : r.headers) out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (r.streamBytes <= 0) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
     size_t bodyBytes = r.body.size();
     if (r.cutAfter >= 0) bodyBytes = std::min(bodyBytes, static_cast<size_t>(r.cutAfter));
     if (req.method != "HEAD") out.append(r.body, 0, bodyBytes);
-    if (sendAll(fd, out.data(), out.size()) && r.cutAfter >= 0 && r.stallMs > 0)
-        sleepUnlessStopped(r.stallMs);
+    bool sent = sendAll(fd, out.data(), out.size());
+    if (sent && r.cutAfter >= 0 && r.stallMs > 0) sleepUnlessStopped(r.stallMs);
+    if (sent && r.streamBytes > 0 && req.method != "HEAD") {
+        const std::string filler(64 << 10, 'x');
+        long long left = r.streamBytes - static_cast<long long>(bodyBytes);
+        while (!stop_ && left > 0) {
+            const size_t n = static_cast<size_t>(std::min<long long>(left, static_cast<long long>(filler.size())));
+            if (!sendAll(fd, filler.data(), n)) break;   // the client hung up
+            left -= static_cast<long long>(n);
+        }
+    }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
+}
+
+std::string gzipBytes(const std::string& data) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&z, data.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {

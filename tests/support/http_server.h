@@ -24,7 +24,12 @@ struct HttpRoute {
     int delayMs = 0;         // wait this long before sending anything
     long cutAfter = -1;      // >= 0: announce the whole body, send this many bytes, then close
     int stallMs = 0;         // with cutAfter: wait this long after the partial body before closing
+    // > 0: no Content-Length; the body, then filler, until this many bytes
+    // went out or the client hung up (kEndless: as good as never ending).
+    long long streamBytes = 0;
 };
+
+constexpr long long kEndless = 1LL << 36;
 
 struct HttpRequestSeen {
     std::string method;
@@ -45,7 +50,8 @@ public:
     // "http://127.0.0.1:<port>" + path
     std::string url(const std::string& path = "/") const;
 
-    // Exact path match (the query is not part of it); unknown paths answer 404.
+    // Exact path match (the query is not part of it); the path "*" answers
+    // every path that has no route of its own; else unknown paths answer 404.
     void route(const std::string& path, HttpRoute r);
     void route(const std::string& path, int status, std::string body = {});
     // A route decided per request (redirects, answers that change).
@@ -74,6 +80,9 @@ private:
     std::thread acceptor_;
     std::list<std::thread> workers_;
 };
+
+// `data` as a gzip stream, for a Content-Encoding: gzip body.
+std::string gzipBytes(const std::string& data);
 
 // Drains the engine's main-thread queue (as frames would) every few
 // milliseconds until `done` holds or the time runs out; answers `done()`.

@@ -27,6 +27,32 @@ TEST(Journal, RecordsCarryTimeFrameAndFieldsAsJson) {
               "\"args\":[\"a\\\"b\",\"c\"]}");
 }
 
+// Text from outside may hold any byte: well-formed UTF-8 passes as it is,
+// every byte that starts no well-formed sequence becomes \ufffd, so each
+// record is valid UTF-8 JSON for strict readers.
+TEST(Journal, BytesThatAreNotUtf8AreReplacedInEveryString) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"caf\xe9", "caf\\ufffd"},                       // Latin-1
+        {"\xff\xfe", "\\ufffd\\ufffd"},
+        {"\x80x", "\\ufffdx"},                           // a lone continuation byte
+        {"\xc3", "\\ufffd"},                             // cut at the end
+        {"\xc3(", "\\ufffd("},                           // cut by ASCII
+        {"\xc0\xaf", "\\ufffd\\ufffd"},                   // overlong "/"
+        {"\xe0\x80\xaf", "\\ufffd\\ufffd\\ufffd"},         // overlong, three bytes
+        {"\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd"},         // a surrogate
+        {"\xf4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd"},  // past U+10FFFF
+        {"\xe2\x82\xac\xe2\x82", "\xe2\x82\xac\\ufffd\\ufffd"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(jsonEscape(in), out) << in;
+
+    Record r;
+    r.ev = "web\xff";
+    r.fields = {{"url\xfe", std::string("http://h/\xc3")}, {"list", std::vector<std::string>{"\x80"}}};
+    EXPECT_EQ(r.toJson(), "{\"t\":0,\"frame\":0,\"ev\":\"web\\ufffd\",\"url\\ufffd\":\"http://h/\\ufffd\","
+                          "\"list\":[\"\\ufffd\"]}");
+}
+
 TEST(Log, FormattedLinesReachTheJournal) {
     Journal::instance().clear();
     logf("HILANG %s", "x.png");

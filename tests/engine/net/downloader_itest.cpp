@@ -199,3 +199,86 @@ TEST_F(DownloadFixture, ADownloaderMayBeReplacedFromItsOwnCallback) {
     ASSERT_TRUE(kvtest::pumpUntil([&] { return second; }));
     EXPECT_EQ(kvtest::readFile(dir / "pic.png"), "pic");
 }
+
+// A body past the task's limit fails the task: the older file stays, the
+// temporary never grows past the limit and is gone, one log line.
+TEST_F(DownloadFixture, ABodyPastTheLimitFailsAndNeverReplacesTheFile) {
+    kvtest::HttpRoute endless;
+    endless.streamBytes = kvtest::kEndless;
+    server.route("/endless.png", endless);
+    server.route("/exact.png", 200, std::string(1000, 'p'));
+    const std::string target = dir / "unit_icon_ads1_ads.png";
+    kvtest::writeFile(target, "older picture");
+
+    Downloader d;
+    std::optional<Outcome> out;
+    capture(d, out);
+    ASSERT_TRUE(d.start(server.url("/endless.png"), target, "unit_icon_ads1_ads.png", 1000));
+    uintmax_t biggest = 0;
+    ASSERT_TRUE(kvtest::pumpUntil([&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path(), ec)) {
+            const uintmax_t size = e.file_size(ec);
+            if (!ec) biggest = std::max(biggest, size);
+        }
+        return out.has_value();
+    }));
+    EXPECT_FALSE(out->ok);
+    EXPECT_EQ(out->error, "body too large");
+    EXPECT_LE(biggest, 1000u);
+    EXPECT_EQ(kvtest::readFile(target), "older picture");
+    EXPECT_EQ(listing(), std::vector<std::string>{"unit_icon_ads1_ads.png"});
+    size_t logged = 0;
+    for (const Record& r : Journal::instance().records("log")) logged += r.str("text").find("passed 1000 bytes") != std::string::npos;
+    EXPECT_EQ(logged, 1u);
+
+    // Exactly the limit is a whole file.
+    out.reset();
+    ASSERT_TRUE(d.start(server.url("/exact.png"), target, "unit_icon_ads1_ads.png", 1000));
+    ASSERT_TRUE(kvtest::pumpUntil([&] { return out.has_value(); }));
+    EXPECT_TRUE(out->ok);
+    EXPECT_EQ(kvtest::readFile(target), std::string(1000, 'p'));
+}
+
+// Before its first task writes into a folder, the downloader removes the
+// temporaries an earlier run left there: exactly its own names, nothing
+// else, and only once, so that a later task's own temporary is safe.
+TEST_F(DownloadFixture, AnEarlierRunsTemporariesGoBeforeTheFirstTaskInTheirFolder) {
+    server.route("/list.json", 200, "{}");
+    const std::vector<std::string> leftovers = {"KVQAds.json.part-0123456789abcdef",
+                                                "unit_icon_ads1_ads.png.part-fedcba9876543210"};
+    const std::vector<std::string> others = {
+        ".part-0123456789abcdef",                    // no target name before the mark
+        "KVQAds.json.part-0123456789ABCDEF",         // not the downloader's hex
+        "KVQAds.json.part-0123456789abcde",          // one digit short
+        "KVQAds.json.part-0123456789abcdef0",        // one too many
+        "KVQAds.json.part-0123456789abcdeg",
+        "KVQAds.json.part0123456789abcdef",
+        "notes.txt",
+    };
+    for (const auto& n : leftovers) kvtest::writeFile(dir / n, "half a body");
+    for (const auto& n : others) kvtest::writeFile(dir / n, "keep");
+    std::filesystem::create_directory(dir / "folder.part-0123456789abcdef");
+
+    const std::string target = dir / "KVQAds.json";
+    Downloader d;
+    std::optional<Outcome> out;
+    capture(d, out);
+    ASSERT_TRUE(d.start(server.url("/list.json"), target, "KVQAds.json"));
+    for (const auto& n : leftovers) EXPECT_FALSE(std::filesystem::exists(dir / n)) << "swept before the transfer: " << n;
+    ASSERT_TRUE(kvtest::pumpUntil([&] { return out.has_value(); }));
+    ASSERT_TRUE(out->ok);
+
+    std::vector<std::string> expected = others;
+    expected.push_back("KVQAds.json");
+    expected.push_back("folder.part-0123456789abcdef");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(), expected);
+
+    // Once a process: a second task in the folder sweeps nothing.
+    kvtest::writeFile(dir / leftovers[0], "this run's");
+    out.reset();
+    ASSERT_TRUE(d.start(server.url("/list.json"), target, "KVQAds.json"));
+    ASSERT_TRUE(kvtest::pumpUntil([&] { return out.has_value(); }));
+    EXPECT_TRUE(std::filesystem::exists(dir / leftovers[0]));
+}

@@ -156,3 +156,47 @@ TEST_F(HttpFixture, RedirectsAreFollowedUnlessAskedNotTo) {
     EXPECT_EQ(raw->status, 302);
     EXPECT_EQ(raw->location, server.url("/target"));
 }
+
+// A body past the request's limit stops the transfer: no answer, no body,
+// one log line; a body of exactly the limit is a normal answer. The limit
+// holds for announced lengths, for endless bodies without a length, and for
+// the decoded size of a compressed body.
+TEST_F(HttpFixture, BodiesPastTheirLimitAreStoppedAsFailedRequests) {
+    kvtest::HttpRoute endless;
+    endless.streamBytes = kvtest::kEndless;
+    server.route("/endless", endless);
+    server.route("/big", 200, std::string(100000, 'b'));
+    server.route("/exact", 200, std::string(4096, 'e'));
+    // 100,000 zero bytes, deflated to about a hundred.
+    kvtest::HttpRoute bomb;
+    bomb.body = kvtest::gzipBytes(std::string(100000, '\0'));
+    bomb.headers = {{"Content-Encoding", "gzip"}};
+    server.route("/bomb", bomb);
+
+    const struct {
+        const char* path;
+        bool tooLarge;
+    } cases[] = {{"/endless", true}, {"/big", true}, {"/bomb", true}, {"/exact", false}};
+    for (const auto& c : cases) {
+        Journal::instance().clear();
+        net::HttpRequest request;
+        request.url = server.url(c.path);
+        request.maxBodyBytes = 4096;
+        std::optional<HttpResponse> got;
+        HttpClient::get(request, [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(kvtest::pumpUntil([&] { return got.has_value(); })) << c.path;
+        size_t logged = 0;
+        for (const Record& r : Journal::instance().records("log")) logged += r.str("text").find("passed 4096 bytes") != std::string::npos;
+        if (c.tooLarge) {
+            EXPECT_FALSE(got->answered) << c.path;
+            EXPECT_FALSE(got->succeeded()) << c.path;
+            EXPECT_EQ(got->error, "body too large") << c.path;
+            EXPECT_TRUE(got->body.empty()) << c.path;
+            EXPECT_EQ(logged, 1u) << c.path;
+        } else {
+            EXPECT_TRUE(got->succeeded()) << c.path;
+            EXPECT_EQ(got->body.size(), 4096u);
+            EXPECT_EQ(logged, 0u);
+        }
+    }
+}

@@ -136,11 +136,24 @@ TEST_F(WebViewFixture, EveryRedirectHopIsANavigation) {
     EXPECT_EQ(finished, std::vector<std::string>{server.url("/b")});
     EXPECT_EQ(view->history(), std::vector<std::string>{server.url("/b")});
 
-    // A hop answered no ends the load; the earlier page stays, no callback.
+    // A hop answered no ends its load as a failed one, at the address that
+    // redirected: the fail handler runs once, nothing is fetched from the
+    // refused address, and the history keeps the earlier page.
+    Journal::instance().clear();
     view->navigate(server.url("/away"));
-    ASSERT_TRUE(kvtest::pumpUntil([&] { return asked.size() == 4 && !view->isLoading(); }));
-    EXPECT_EQ(view->url(), server.url("/b"));
-    EXPECT_EQ(finished.size() + failed.size(), 1u);
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_EQ(failed, std::vector<std::string>{server.url("/away")});
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_EQ(view->page(), WebView::Page::Failed);
+    EXPECT_EQ(view->url(), server.url("/away"));
+    EXPECT_EQ(hits("/foreign"), 0u);
+    EXPECT_EQ(view->history(), std::vector<std::string>{server.url("/b")});
+    std::vector<std::string> ops;
+    for (const Record& r : Journal::instance().records("webview")) ops.push_back(r.str("op") + " " + r.str("error"));
+    EXPECT_EQ(ops, (std::vector<std::string>{"load ", "blocked ", "fail redirect refused"}));
+    kvtest::pumpFor(50);
+    EXPECT_EQ(failed.size(), 1u) << "one failure only";
 }
 
 TEST_F(WebViewFixture, AViewGoneOrRemovedByItsHandlerIsSafe) {

@@ -254,7 +254,7 @@ TEST(StoreAddress, KeepsTheDomainAndItsSubdomainsOnly) {
         {"http://store.example:8443/x", true},
         {"https://shop.store.example/x?y=1#z", true},
         {"HTTPS://STORE.Example/", true},
-        {"https://buyer@store.example/", true},
+        {"https://buyer@store.example/", false},   // user information: outside, as for browsers
         {"https://store.example", true},
         {"https://evilstore.example/", false},
         {"https://store.example.evil/", false},
@@ -262,12 +262,52 @@ TEST(StoreAddress, KeepsTheDomainAndItsSubdomainsOnly) {
         {"https://evil.example/store.example", false},
         {"https://store.example@evil.example/", false},
         {"https://evil.example\\@store.example/", false},
+        {"http://store.example\\@evil.example/page", false},   // the client fetches evil.example
+        {"http://store.example\\evil.example/", false},
         {"ftp://store.example/", false},
         {"javascript://store.example/%0Aalert(1)", false},
         {"store.example/app", false},
         {"", false},
     };
     for (const auto& [url, keep] : cases) EXPECT_EQ(SceneTokoKovra::isStoreAddress(url), keep) << url;
+}
+
+// The store page sent to another host through an address that a loose
+// reading takes for the store's (a backslash before "@"), and through a
+// redirect of the store's own server: nothing is fetched from the other
+// host, and the redirect ends the load as a failure (loader and message
+// box), not a loader that turns for ever.
+TEST_F(WebPages, TheStorePageLoadsNothingFromAnotherHost) {
+    kvtest::HttpServer other;   // "localhost": a host outside the store's domain
+    other.route("*", 200, "<html>other</html>");
+    const std::string otherBase = "http://localhost:" + std::to_string(other.port());
+    server_.route("/hop", kvtest::HttpRoute{302, "", {{"Location", otherBase + "/page"}}});
+    start(SceneTokoKovra::scene());
+    ASSERT_TRUE(loadedOnce());
+    SceneTokoKovra* t = page<SceneTokoKovra>();
+
+    const std::string backslash = server_.url("") + "\\@localhost:" + std::to_string(other.port()) + "/page";
+    eng::Journal::instance().clear();
+    t->webView->navigate(backslash);
+    ASSERT_TRUE(framesUntil([&] { return webviewOps("blocked") == 1; }, 2));
+    h().frames(5);
+    EXPECT_EQ(browserUrls(), std::vector<std::string>{backslash});
+    EXPECT_EQ(webviewOps("load"), 0u);
+    EXPECT_EQ(t->webView->url(), server_.url(kStorePath)) << "the page stays";
+
+    eng::Journal::instance().clear();
+    t->webView->navigate("/hop");
+    ASSERT_TRUE(framesUntil([&] { return webviewOps("fail") == 1; }));
+    EXPECT_EQ(webviewOps("blocked"), 1u);
+    EXPECT_EQ(webviewOps("finish"), 0u);
+    EXPECT_FALSE(t->webView->isLoading());
+    EXPECT_TRUE(t->loaderSprite->isVisible());
+    EXPECT_FALSE(t->webView->isVisible());
+    const auto boxes = h().journal("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].str("message"), "Connection Failed");
+    h().frames(5);
+    EXPECT_EQ(other.requestCount(), 0u) << "fetched from the other host";
 }
 
 TEST_F(WebPages, StoreBackClosesWhilePendingGoesBackThroughHistoryThenCloses) {

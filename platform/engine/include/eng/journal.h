@@ -79,7 +79,8 @@ inline void journal(std::string ev, std::vector<Journal::Field> fields = {}) {
     Journal::instance().add(std::move(ev), std::move(fields));
 }
 
-// JSON text escaping shared by the journal and the trace.
+// JSON text escaping shared by the journal and the trace. Always valid
+// UTF-8: a byte that starts no well-formed sequence becomes \ufffd.
 std::string jsonEscape(const std::string& s);
 // One value written onto `out` as a record's field is (a number that is not
 // finite as null).

@@ -6,7 +6,9 @@
 // Every navigation (loadURL, reload, goBack, a tapped link through
 // navigate, and each redirect on the way) first asks the should-start
 // handler on the main thread at a later drain of the main-thread queue,
-// never inside the call; answering false keeps the view where it is. Only
+// never inside the call; answering false keeps the view where it is (for a
+// redirect on the way, the load fails: "fail" with error "redirect
+// refused" for the address that redirected, and the fail handler). Only
 // the latest navigation asked for goes on; one that is allowed replaces a
 // load still running. History holds the pages that finished loading.
 //
@@ -68,6 +70,7 @@ private:
     void request(Kind kind, std::string url);
     void begin(Kind kind, const std::string& url, int hops);
     void answered(Kind kind, const std::string& url, int hops, const net::HttpResponse& r);
+    void failRedirect();
     std::string resolve(const std::string& url) const;
 
     ShouldStartHandler shouldStart_;

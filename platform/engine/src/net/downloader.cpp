@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "eng/journal.h"
@@ -36,7 +38,29 @@ struct Outcome {
     bool ok = false;
     long status = 0;
     std::string error;
+    bool tooLarge = false;
 };
+
+constexpr const char* kPartMark = ".part-";
+constexpr size_t kSuffixLength = 16;   // randomSuffix()
+
+bool isTemporaryName(const std::string& name) {
+    const size_t mark = std::char_traits<char>::length(kPartMark);
+    if (name.size() <= mark + kSuffixLength) return false;   // a non-empty target name before the mark
+    const size_t at = name.size() - kSuffixLength - mark;
+    if (name.compare(at, mark, kPartMark) != 0) return false;
+    for (size_t i = name.size() - kSuffixLength; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// Main thread only: the folders already swept in this process.
+std::set<std::string>& sweptFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
 
 // Temporary names need no reproducibility, and must not draw from the
 // game's shared random engine (its draw order is part of the game).
@@ -86,6 +110,7 @@ Outcome runTask(Downloader::State& state, const detail::TransferOptions& options
 
     if (!t.answered) {
         out.error = t.error;
+        out.tooLarge = t.tooLarge;
     } else if (t.status < 200 || t.status >= 300) {
         out.status = t.status;
         out.error = "HTTP " + std::to_string(t.status);
@@ -125,6 +150,9 @@ void deliver(const std::shared_ptr<Downloader::State>& state, const Outcome& out
                                        {"status", static_cast<int64_t>(out.status)}};
     if (!out.ok) fields.emplace_back("error", out.error);
     journal("download", std::move(fields));
+    if (out.tooLarge)
+        logf("download: %s passed %llu bytes; stopped, \"%s\" keeps what it had", state->masked.c_str(),
+             static_cast<unsigned long long>(task.maxBytes), task.storagePath.c_str());
     // Copies: the callback may destroy this downloader.
     if (out.ok) {
         auto cb = state->onSuccess;
@@ -157,14 +185,30 @@ void Downloader::setOnSuccess(SuccessCallback cb) { state_->onSuccess = std::mov
 void Downloader::setOnFailure(FailureCallback cb) { state_->onFailure = std::move(cb); }
 bool Downloader::busy() const { return state_->busy; }
 
-bool Downloader::start(const std::string& url, const std::string& storagePath, const std::string& identifier) {
+size_t Downloader::removeTemporaries(const std::string& folder) {
+    std::error_code ec;
+    size_t removed = 0;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        std::error_code gone;
+        if (std::filesystem::remove(it->path(), gone)) ++removed;
+    }
+    if (removed > 0) logf("download: %zu temporaries of an earlier run removed from %s", removed, folder.c_str());
+    return removed;
+}
+
+bool Downloader::start(const std::string& url, const std::string& storagePath, const std::string& identifier,
+                       uint64_t maxBytes) {
     const std::string masked = maskSecrets(url);
     if (state_->busy) {
         log("download: a task is already running for " + state_->task.identifier + ", " + masked + " not started");
         return false;
     }
     state_->busy = true;
-    state_->task = DownloadTask{url, storagePath, identifier};
+    state_->task = DownloadTask{url, storagePath, identifier, maxBytes};
     state_->masked = masked;
     journal("download", {{"op", std::string("start")}, {"url", masked}, {"path", storagePath}});
 
@@ -176,7 +220,12 @@ bool Downloader::start(const std::string& url, const std::string& storagePath, c
         MainQueue::post([state, out] { deliver(state, out); });
         return true;
     }
+    // Before this process's first temporary in the folder, so only an
+    // earlier run's can be swept.
+    const std::string folder = std::filesystem::path(storagePath).parent_path().string();
+    if (sweptFolders().insert(folder).second) removeTemporaries(folder);
     detail::TransferOptions options = detail::optionsFor(url);
+    options.maxBodyBytes = maxBytes;
     detail::spawnWorker([state, options, storagePath] {
         Outcome out = runTask(*state, options, storagePath);
         MainQueue::post([state, out] { deliver(state, out); });

@@ -21,6 +21,8 @@ struct Call {
     HttpClient::Callback cb;
     std::atomic<bool> cancelled{false};
     HttpResponse response;
+    unsigned long long limit = 0;
+    bool tooLarge = false;   // written by the worker before the hand-over
 };
 
 std::mutex g_mutex;
@@ -45,6 +47,7 @@ void deliver(const std::shared_ptr<Call>& call) {
                                        {"status", static_cast<int64_t>(r.status)}};
     if (!r.error.empty()) fields.emplace_back("error", r.error);
     journal("http", std::move(fields));
+    if (call->tooLarge) logf("http: the answer of %s passed %llu bytes; dropped", call->masked.c_str(), call->limit);
     if (call->cb) {
         auto cb = std::move(call->cb);
         cb(r);
@@ -93,6 +96,7 @@ RequestId HttpClient::get(const HttpRequest& request, Callback cb) {
     call->masked = maskSecrets(request.url);
     call->cb = std::move(cb);
     call->response.url = request.url;
+    call->limit = request.maxBodyBytes;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_calls[call->id] = call;
@@ -107,6 +111,7 @@ RequestId HttpClient::get(const HttpRequest& request, Callback cb) {
     }
     detail::TransferOptions options = detail::optionsFor(request.url);
     options.followRedirects = request.followRedirects;
+    options.maxBodyBytes = request.maxBodyBytes;
     detail::spawnWorker([call, options] {
         std::string body;
         auto sink = [&body](const char* data, size_t n) {
@@ -119,6 +124,7 @@ RequestId HttpClient::get(const HttpRequest& request, Callback cb) {
         r.status = t.status;
         r.error = t.error;
         r.location = t.location;
+        call->tooLarge = t.tooLarge;
         if (t.answered) r.body = std::move(body);
         MainQueue::post([call] { deliver(call); });
     });

@@ -9,6 +9,7 @@
 
 #include "eng/background_work.h"
 #include "eng/config.h"
+#include "eng/net/http_client.h"
 
 namespace eng::net::detail {
 
@@ -78,12 +79,22 @@ void initCurlOnce() {
 struct Io {
     const std::function<bool(const char*, size_t)>* sink;
     const std::atomic<bool>* cancel;
+    uint64_t limit = 0;
+    uint64_t received = 0;
     bool writeFailed = false;
+    bool tooLarge = false;
 };
 
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* io = static_cast<Io*>(user);
     size_t n = size * count;
+    // Counted after decoding, so a small compressed body cannot unpack into
+    // an unbounded one.
+    if (n > io->limit - io->received) {
+        io->tooLarge = true;
+        return 0;
+    }
+    io->received += n;
     if (!(*io->sink)(data, n)) {
         io->writeFailed = true;
         return 0;   // makes libcurl stop with a write error
@@ -106,7 +117,9 @@ std::string reasonFor(CURLcode rc, const Io& io, const char* detail) {
     case CURLE_GOT_NOTHING: return "connection broken";
     case CURLE_ABORTED_BY_CALLBACK: return "cancelled";
     case CURLE_UNSUPPORTED_PROTOCOL: return "unsupported address";
+    case CURLE_FILESIZE_EXCEEDED: return "body too large";
     case CURLE_WRITE_ERROR:
+        if (io.tooLarge) return "body too large";
         if (io.writeFailed) return "cannot write the body";
         break;
     default: break;
@@ -127,6 +140,7 @@ TransferResult runGet(const TransferOptions& options,
         return result;
     }
     Io io{&sink, &cancel};
+    io.limit = options.maxBodyBytes;
     char detail[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(h, CURLOPT_URL, options.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);   // several threads: no alarm signals
@@ -144,6 +158,8 @@ TransferResult runGet(const TransferOptions& options,
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &io);
+    // An announced length over the limit fails before any body byte is read.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
 
     CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK) {
@@ -154,6 +170,7 @@ TransferResult runGet(const TransferOptions& options,
             if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &loc) == CURLE_OK && loc) result.location = loc;
         }
     } else {
+        result.tooLarge = io.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
         result.error = reasonFor(rc, io, detail);
     }
     curl_easy_cleanup(h);
@@ -188,3 +205,58 @@ void spawnWorker(std::function<void()> job) {
 }
 
 } // namespace eng::net::detail
+
+namespace eng::net {
+
+namespace {
+
+std::string lowered(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The host as a plain reading of the text gives it: the authority ends at
+// the first "/", "?" or "#". Empty when that reading is ambiguous (user
+// information, or a backslash, which browsers take for a slash).
+std::string plainHost(const std::string& url) {
+    const size_t sep = url.find("://");
+    if (sep == std::string::npos) return {};
+    const size_t start = sep + 3;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (authority.find_first_of("@\\") != std::string::npos) return {};
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        return close == std::string::npos ? std::string() : authority.substr(0, close + 1);
+    }
+    return authority.substr(0, authority.find(':'));
+}
+
+std::string part(CURLU* u, CURLUPart which) {
+    char* text = nullptr;
+    if (curl_url_get(u, which, &text, 0) != CURLUE_OK || !text) return {};
+    std::string out = text;
+    curl_free(text);
+    return out;
+}
+
+} // namespace
+
+std::string strictHost(const std::string& url) {
+    detail::initCurlOnce();
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string host;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        const std::string scheme = lowered(part(u, CURLUPART_SCHEME));
+        const bool userInfo = !part(u, CURLUPART_USER).empty() || !part(u, CURLUPART_PASSWORD).empty() ||
+                              !part(u, CURLUPART_OPTIONS).empty();
+        if ((scheme == "http" || scheme == "https") && !userInfo) host = lowered(part(u, CURLUPART_HOST));
+    }
+    curl_url_cleanup(u);
+    // Both readings must agree, or the address is not trusted anywhere.
+    if (host.empty() || host != lowered(plainHost(url))) return {};
+    return host;
+}
+
+} // namespace eng::net

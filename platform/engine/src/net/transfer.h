@@ -2,6 +2,7 @@
 // What the HTTP client, the downloader and the web view share: one blocking
 // GET on libcurl, the worker threads that run them, and the time-outs.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct TransferOptions {
     long connectTimeoutMs = 10000;
     long timeoutMs = 30000;
     bool followRedirects = true;
+    uint64_t maxBodyBytes = 4u << 20;   // a longer body stops the transfer (tooLarge)
 };
 
 struct TransferResult {
@@ -19,10 +21,11 @@ struct TransferResult {
     long status = 0;         // 0 unless answered
     std::string error;       // why not answered
     std::string location;    // redirect target of a 3xx answer that was not followed
+    bool tooLarge = false;   // the body passed maxBodyBytes: stopped, not answered
 };
 
 // Body bytes go to `sink`; answering false aborts the transfer as a write
-// failure. `cancel` is polled during the transfer. Runs on a worker thread.
+// failure. No byte past maxBodyBytes ever reaches the sink. `cancel` is polled during the transfer. Runs on a worker thread.
 TransferResult runGet(const TransferOptions& options,
                       const std::function<bool(const char*, size_t)>& sink,
                       const std::atomic<bool>& cancel);

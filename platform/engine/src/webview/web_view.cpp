@@ -88,7 +88,11 @@ void WebView::begin(Kind kind, const std::string& url, int hops) {
     bool superseded = stamp != askStamp_;   // the handler asked for another navigation
     if (!allow) record("blocked", url);
     if (!allow || superseded) {
-        if (hops > 0) {   // a redirect that goes no further ends its load
+        if (hops > 0 && !superseded) {
+            // A redirect refused on the way: the load it belongs to has
+            // failed, and says so, rather than ending with no word.
+            failRedirect();
+        } else if (hops > 0) {   // the navigation asked for instead takes over
             loading_ = false;
             loadingUrl_.clear();
             requestId_ = 0;
@@ -104,12 +108,27 @@ void WebView::begin(Kind kind, const std::string& url, int hops) {
     net::HttpRequest req;
     req.url = url;
     req.followRedirects = false;   // each hop is a navigation of its own
+    req.maxBodyBytes = net::kPageBodyLimit;
     std::weak_ptr<int> alive = alive_;
     requestId_ = net::HttpClient::get(req, [this, alive, load, kind, url, hops](const net::HttpResponse& r) {
         if (alive.expired() || load != loadStamp_) return;
         RefPtr<WebView> keep(this);
         answered(kind, url, hops, r);
     });
+}
+
+// The page that failed is the one that answered with the refused
+// redirect; Reload asks for it again.
+void WebView::failRedirect() {
+    const std::string from = loadingUrl_;
+    loading_ = false;
+    loadingUrl_.clear();
+    requestId_ = 0;
+    page_ = Page::Failed;
+    pageUrl_ = from;
+    pageStatus_ = 0;
+    record("fail", from, {{"status", int64_t{0}}, {"error", std::string("redirect refused")}});
+    if (auto handler = onFail_) handler(this, from);
 }
 
 void WebView::answered(Kind kind, const std::string& url, int hops, const net::HttpResponse& r) {

@@ -14,9 +14,18 @@
 
 namespace eng::net {
 
+// Body limits that fit what is fetched: an answer nobody reads, a page or
+// list, and the default for anything else.
+constexpr uint64_t kReportBodyLimit = 4u << 10;
+constexpr uint64_t kPageBodyLimit = 4u << 20;
+constexpr uint64_t kDefaultBodyLimit = kPageBodyLimit;
+
 struct HttpRequest {
     std::string url;
     bool followRedirects = true;   // false: a 3xx answer is delivered as it is, with `location`
+    // A longer body stops the transfer: delivered as no answer, error
+    // "body too large", one log line.
+    uint64_t maxBodyBytes = kDefaultBodyLimit;
 };
 
 struct HttpResponse {
@@ -54,5 +63,12 @@ public:
 // parameter named key, api_key, apikey, token or secret (any case), and
 // every occurrence of the configured content-server key ("content.key").
 std::string maskSecrets(const std::string& url);
+
+// The host this client would connect to for an http or https address, in
+// lower case, as libcurl's own URL parser reads it. Empty for any other
+// address and for one that could be read two ways: user information, a
+// backslash in the authority, or a host that a plain reading of the text
+// does not give. Host checks use this, never their own parsing.
+std::string strictHost(const std::string& url);
 
 } // namespace eng::net
