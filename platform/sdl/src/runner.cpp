@@ -199,7 +199,7 @@ private:
                 fallback("no window could be opened");
             } else {
                 journalWindow("open");
-                followWindowSize();
+                followWindowSize(false);
             }
             if (window_ && !hasScript_) {
                 // A real box would hold a scripted run up; with a person at
@@ -235,13 +235,13 @@ private:
     // The scenes were laid out for the screen of the start: a window of
     // another size shows that layout letterboxed, and touches map through
     // the same transform.
-    void followWindowSize() {
+    void followWindowSize(bool record = true) {
         View* v = Director::instance().getView();
         if (!v) return;
         Size px = window_->pixelSize();
         if (px.width <= 0 || px.height <= 0 || px == v->getFrameSize()) return;
         v->resizeFrame(px);
-        journalWindow("resize");
+        if (record) journalWindow("resize");
     }
 
     void resize(Size pixels) {
