@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Set up, build and start the game. Arguments go to the runner
 # (for example: scripts/run.sh --size 1024x768, or --headless --frames 600).
+# Without a display the runner says so and runs headless, its screenshots
+# in ./shots, which git ignores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -509,3 +509,26 @@ TEST(Render, SeeThroughFillMatchesTheSoftwareRenderersOwn) {
         SDL_FreeSurface(want);
     }
 }
+
+// A window keeps the asked shape, shrinks to the room it has (the display's
+// usable area less its borders) and never grows past the asked size.
+TEST(Render, WindowSizeFitsTheRoom) {
+    struct Case {
+        Size asked, room, want;
+    } cases[] = {
+        {{1366, 768}, {1366, 768}, {1366, 768}},    // a bare display of the same size
+        {{1366, 768}, {1366, 738}, {1313, 738}},    // less a 30-pixel title bar
+        {{1366, 768}, {1364, 739}, {1314, 739}},    // borders on every side
+        {{1366, 768}, {683, 384}, {683, 384}},      // exactly half
+        {{1366, 768}, {1920, 1050}, {1366, 768}},   // more room: not enlarged
+        {{1024, 768}, {1366, 738}, {984, 738}},     // another shape asked for keeps it
+        {{1366, 768}, {10, 10}, {10, 6}},
+        {{1366, 768}, {1024, 768}, {1024, 576}},
+        {{1366, 768}, {0, 0}, {1366, 768}},         // room unknown
+    };
+    for (const Case& c : cases) {
+        Size got = sdl::fitWindowSize(c.asked, c.room);
+        EXPECT_EQ(got, c.want) << c.asked.width << "x" << c.asked.height << " in " << c.room.width << "x" << c.room.height
+                               << " gave " << got.width << "x" << got.height;
+    }
+}

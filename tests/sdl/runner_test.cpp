@@ -278,6 +278,10 @@ TEST(Runner, BadScriptLineStopsTheRun) {
         {"tree now\n", 1},
         {"wait 1\nnavigate\n", 2},
         {"navigate http://a/ http://b/\n", 1},
+        {"resize 0 600\n", 1},
+        {"resize 800\n", 1},
+        {"resize 800.5 600\n", 1},
+        {"wait 1\nclick 3\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -310,4 +314,28 @@ TEST(Runner, FramesLimitAndScriptEnd) {
         ASSERT_EQ(sdl::run(o, hooks()), 0);
         EXPECT_EQ(g_seen.lastFrame, 7);
     }
+}
+
+// Headless, "resize" changes the screen after the layout: the picture is
+// the new size and shows the old layout letterboxed into it.
+TEST(Runner, HeadlessResizeLetterboxesTheLayout) {
+    kvtest::TempDir dir;
+    sdl::RunOptions o = headless(dir, "frames 2\nresize 683 500\nframes 1\nshot resized\nquit\n");
+    ASSERT_EQ(sdl::run(o, hooks()), 0);
+    Image img;
+    ASSERT_TRUE(sdl::readPng(dir / "shots/resized.png", img));
+    ASSERT_EQ(img.width, 683);
+    ASSERT_EQ(img.height, 500);
+    // Scale 0.5, the 384 rows of the design in the middle of 500.
+    const float box = (1366 - 1024) / 2.0f, top = (500 - 384) / 2.0f;
+    auto px = [&](float x) { return static_cast<int>((box + x) * 0.5f); };
+    auto py = [&](float y) { return static_cast<int>(top + (768 - y) * 0.5f); };
+    EXPECT_PIXEL(img, px(200), py(600), kRed);
+    EXPECT_PIXEL(img, px(800), py(525), kGreen);
+    EXPECT_PIXEL(img, 340, 20, kBlack);   // the bar above
+    EXPECT_PIXEL(img, 340, 60, kBackdrop);
+    bool seen = false;
+    for (const std::string& line : lines(o.trace))
+        seen = seen || line.find("\"ev\":\"window\",\"op\":\"resize\",\"w\":683,\"h\":500") != std::string::npos;
+    EXPECT_TRUE(seen);
 }

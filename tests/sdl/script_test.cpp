@@ -22,10 +22,11 @@ TEST(Script, ReadsEveryCommand) {
                             "entry com.kovralabs.library.UnityAdsWrapper.onVideoSuccess\n"
                             "shot menu\nshot menu-2.png\n"
                             "tree\nnavigate https://127.0.0.1:9/a?b=c#d\n"
-                            "quit\n",
+                            "quit\n"
+                            "resize 800 600\nclick 10 20.5\n",
                             s, e))
         << e.line << ": " << e.message;
-    ASSERT_EQ(s.commands.size(), 18u);
+    ASSERT_EQ(s.commands.size(), 20u);
     const auto& c = s.commands;
     EXPECT_EQ(c[0].op, Op::Wait);
     EXPECT_EQ(c[0].frames, 15);
@@ -52,6 +53,16 @@ TEST(Script, ReadsEveryCommand) {
     EXPECT_EQ(c[16].op, Op::Navigate);
     EXPECT_EQ(c[16].name, "https://127.0.0.1:9/a?b=c#d") << "a '#' inside the address is no comment";
     EXPECT_EQ(c[17].op, Op::Quit);
+    EXPECT_EQ(c[18].op, Op::Resize);
+    EXPECT_EQ(c[18].point, Vec2(800, 600));
+    EXPECT_EQ(c[19].op, Op::Click);
+    EXPECT_EQ(c[19].point, Vec2(10, 20.5f));
+
+    // --help lists every command.
+    const std::string help = usage("runner");
+    for (const char* cmd : {"wait", "frames", "tap", "down", "move", "up", "back", "key-down", "key-up", "background",
+                            "foreground", "entry", "shot", "tree", "navigate", "resize", "click", "quit"})
+        EXPECT_NE(help.find(std::string(cmd) + " "), std::string::npos) << cmd;
 }
 
 TEST(Script, EntryNames) {

@@ -197,7 +197,11 @@ private:
             window_ = SdlRenderer::createWindow(v->title(), v->getFrameSize());
             if (!window_) {
                 fallback("no window could be opened");
-            } else if (!hasScript_) {
+            } else {
+                journalWindow("open");
+                followWindowSize(false);
+            }
+            if (window_ && !hasScript_) {
                 // A real box would hold a scripted run up; with a person at
                 // the window it is what they expect.
                 SDL_Window* w = window_->window();
@@ -207,6 +211,64 @@ private:
             }
         }
         return 0;
+    }
+
+    // Where the window is, its size, and the display's usable area, in
+    // pixels.
+    void journalWindow(const char* op) {
+        SDL_Window* w = window_->window();
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &width, &height);
+        SDL_Rect usable{};
+        SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &usable);
+        char room[128];
+        std::snprintf(room, sizeof room, "{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d}", usable.x, usable.y, usable.w, usable.h);
+        journal("window", {{"op", std::string(op)},
+                           {"x", int64_t{x}},
+                           {"y", int64_t{y}},
+                           {"w", int64_t{width}},
+                           {"h", int64_t{height}},
+                           {"usable", JsonText{room}}});
+    }
+
+    // The scenes were laid out for the screen of the start: a window of
+    // another size shows that layout letterboxed, and touches map through
+    // the same transform.
+    void followWindowSize(bool record = true) {
+        View* v = Director::instance().getView();
+        if (!v) return;
+        Size px = window_->pixelSize();
+        if (px.width <= 0 || px.height <= 0 || px == v->getFrameSize()) return;
+        v->resizeFrame(px);
+        if (record) journalWindow("resize");
+    }
+
+    void resize(Size pixels) {
+        if (window_) {
+            SDL_SetWindowSize(window_->window(), static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+            followWindowSize();   // the window's own event follows, to the same effect
+            return;
+        }
+        View* v = Director::instance().getView();
+        if (!v || pixels == v->getFrameSize()) return;
+        v->resizeFrame(pixels);
+        offscreen_.reset();   // remade at the new size by the next picture
+        journal("window", {{"op", "resize"},
+                           {"w", static_cast<int64_t>(pixels.width)},
+                           {"h", static_cast<int64_t>(pixels.height)}});
+    }
+
+    // A left click at a window pixel, through the mouse's own path.
+    void click(Vec2 pixel) {
+        SDL_Event e{};
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(std::lround(pixel.x));
+        e.button.y = static_cast<Sint32>(std::lround(pixel.y));
+        e.type = SDL_MOUSEBUTTONDOWN;
+        input_.handle(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        input_.handle(e);
     }
 
     Renderer* pictureRenderer() {
@@ -248,6 +310,7 @@ private:
             case WindowInput::Result::Quit: return false;
             case WindowInput::Result::Background: background(true); break;
             case WindowInput::Result::Foreground: background(false); break;
+            case WindowInput::Result::Resized: followWindowSize(); break;
             case WindowInput::Result::None: break;
             }
         }
@@ -286,6 +349,8 @@ private:
             else logf("script line %d: navigate: no web view on screen", c.line);
             break;
         case Op::Quit: quit_ = true; break;
+        case Op::Resize: resize(Size(c.point.x, c.point.y)); break;
+        case Op::Click: click(c.point); break;
         }
     }
 

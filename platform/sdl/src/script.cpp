@@ -197,6 +197,15 @@ bool parseScript(const std::string& text, Script& out, ScriptError& error) {
             if (w.size() != 2) return fail("\"navigate\" needs one address");
             c.op = Op::Navigate;
             c.name = w[1];
+        } else if (cmd == "resize") {
+            int64_t wide = 0, high = 0;
+            if (w.size() != 3 || !count(w[1], wide) || !count(w[2], high) || wide < 1 || high < 1 || wide > 16384 ||
+                high > 16384)
+                return fail("\"resize\" needs a width and a height in pixels (1 to 16384 each)");
+            c.op = Op::Resize;
+            c.point = Vec2(static_cast<float>(wide), static_cast<float>(high));
+        } else if (cmd == "click") {
+            ok = point(Op::Click);
         } else if (cmd == "quit") {
             ok = noArgs(Op::Quit);
         } else if (cmd == "shot") {

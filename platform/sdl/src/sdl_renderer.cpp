@@ -579,26 +579,65 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(Size pixels) {
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+Size fitWindowSize(Size asked, Size room) {
+    const float w = std::max(1.0f, std::round(asked.width)), h = std::max(1.0f, std::round(asked.height));
+    if (!(room.width > 0 && room.height > 0)) return Size(w, h);
+    const float k = std::min({1.0f, room.width / w, room.height / h});
+    // Nearest whole pixels, never past the room: the shape stays within a pixel.
+    return Size(std::max(1.0f, std::min(std::floor(room.width), std::round(w * k))),
+                std::max(1.0f, std::min(std::floor(room.height), std::round(h * k))));
+}
+
+namespace {
+
+// Sizes a window to fit the display's usable area, borders included, and
+// puts it in the middle of that area.
+void fitOnDisplay(SDL_Window* window, Size asked) {
+    SDL_Rect usable{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
+    const Size size = fitWindowSize(asked, Size(static_cast<float>(roomW), static_cast<float>(roomH)));
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowSize(window, &nowW, &nowH);
+    if (nowW != w || nowH != h) SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2));
+}
+
+} // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, Size pixels) {
-    int w = std::max(1, static_cast<int>(std::lround(pixels.width)));
-    int h = std::max(1, static_cast<int>(std::lround(pixels.height)));
+    const Size asked = fitWindowSize(pixels, Size());
     auto impl = std::make_unique<Impl>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logf("renderer: no video (%s)", SDL_GetError());
         return nullptr;
     }
     impl->ownsVideo = true;
-    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    const int w = static_cast<int>(asked.width), h = static_cast<int>(asked.height);
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!impl->window) {
         logf("renderer: cannot open a window of %dx%d: %s", w, h, SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(impl->window, 160, 90);
+    // The renderer first: an OpenGL one makes the window anew, at the
+    // place and size it was created with.
     impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         logf("renderer: no renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
+    fitOnDisplay(impl->window, asked);
+    SDL_ShowWindow(impl->window);
+    // Under X11 the borders are known only once the window manager has
+    // framed the shown window: fit again with them.
+    fitOnDisplay(impl->window, asked);
     impl->ready();
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }

@@ -46,6 +46,7 @@ WindowInput::Result WindowInput::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return Result::Background;
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) return Result::Foreground;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return Result::Resized;
         break;
     default: break;
     }

@@ -60,3 +60,52 @@ TEST(View, NoBorderShowsOnlyTheMiddleOfTheDesign) {
     EXPECT_NEAR(vis.height, 768, 1e-3);
     EXPECT_NEAR(Director::instance().getVisibleOrigin().x, 203, 1e-3);
 }
+
+// A window resized after the layout keeps the design size of the start and
+// letterboxes it into the new frame: a design point and the pixel it is
+// drawn on map to each other through the one transform.
+TEST(View, AResizedFrameKeepsTheDesignSizeLetterboxed) {
+    struct Case {
+        Size start, resized;
+        ResolutionPolicy policy;
+        Size design;
+        float scale, left, top;   // the design area on the new frame
+    } cases[] = {
+        {{1366, 768}, {683, 384}, ResolutionPolicy::FixedHeight, {1366, 768}, 0.5f, 0, 0},
+        {{1366, 768}, {800, 600}, ResolutionPolicy::FixedHeight, {1366, 768}, 800 / 1366.0f, 0, (600 - 768 * 800 / 1366.0f) / 2},
+        {{1366, 768}, {1600, 768}, ResolutionPolicy::FixedHeight, {1366, 768}, 1, 117, 0},
+        {{1024, 768}, {1366, 768}, ResolutionPolicy::FixedHeight, {1024, 768}, 1, 171, 0},
+        {{1280, 1024}, {640, 512}, ResolutionPolicy::NoBorder, {1366, 768}, 640 / 1366.0f, 0, (512 - 768 * 640 / 1366.0f) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start.width) + "x" + std::to_string(c.start.height) + " to " +
+                     std::to_string(c.resized.width) + "x" + std::to_string(c.resized.height));
+        kvtest::Harness h(c.start, {1366, 768}, c.policy);
+        View* v = Director::instance().getView();
+        v->resizeFrame(c.resized);
+        EXPECT_EQ(Director::instance().getWinSize(), c.design);
+        EXPECT_EQ(Director::instance().getVisibleSize(), c.design);   // the whole design shows
+        EXPECT_EQ(v->getFrameSize(), c.resized);
+        EXPECT_EQ(v->getResolutionPolicy(), c.policy);
+        EXPECT_NEAR(v->getScaleX(), c.scale, 1e-5);
+        EXPECT_NEAR(v->getScaleY(), c.scale, 1e-5);
+        Rect vp = v->getViewport();
+        EXPECT_NEAR(vp.minX(), c.left, 1e-3);
+        EXPECT_NEAR(vp.minY(), c.top, 1e-3);
+        // Design (300, 200) is drawn at this pixel, and a touch there is (300, 200) again.
+        Vec2 px(c.left + 300 * c.scale, c.top + (c.design.height - 200) * c.scale);
+        Vec2 back = v->pixelToDesign(px);
+        EXPECT_NEAR(back.x, 300, 1e-2);
+        EXPECT_NEAR(back.y, 200, 1e-2);
+    }
+}
+
+TEST(View, ASetFrameSizeAfterAResizeAppliesThePolicyAgain) {
+    kvtest::Harness h({1366, 768});
+    View* v = Director::instance().getView();
+    v->resizeFrame({1024, 768});
+    EXPECT_EQ(Director::instance().getWinSize(), Size(1366, 768));
+    v->setFrameSize({1024, 768});
+    EXPECT_EQ(Director::instance().getWinSize(), Size(1024, 768));
+    EXPECT_FLOAT_EQ(v->getScaleX(), 1);
+}

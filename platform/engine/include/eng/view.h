@@ -8,6 +8,12 @@
 //   no-border:    design size kept, uniform scale filling the frame (edges cut off)
 //   exact-fit:    design size kept, stretched per axis
 // A second setDesignResolution replaces the first.
+//
+// resizeFrame is for a window resized after the scenes laid themselves out
+// at the old size: the design size stays as it was, and the picture is
+// scaled uniformly into the new frame and centred (show-all), so drawing
+// and touches keep one transform. setFrameSize and setDesignResolutionSize
+// apply the policy afresh.
 #include <string>
 
 #include "eng/geometry.h"
@@ -38,6 +44,7 @@ public:
 
     const std::string& title() const { return title_; }
     void setFrameSize(Size pixels);   // the design resolution is re-applied
+    void resizeFrame(Size pixels);   // the design size kept, letterboxed into the new frame
     Size getFrameSize() const { return frame_; }
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -56,6 +63,7 @@ public:
 
 private:
     void apply();
+    static Size positive(Size pixels);
 
     std::string title_;
     Size frame_;
@@ -63,6 +71,7 @@ private:
     Size design_;         // design size after the policy
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     bool hasDesign_ = false;
+    bool resized_ = false;   // resizeFrame: the design size kept at show-all
     float scaleX_ = 1, scaleY_ = 1;
 };
 

@@ -34,12 +34,22 @@ GLContextAttrs View::glContextAttrs() { return g_attrs; }
 View::View(const std::string& title, Size framePixels) : title_(title) { setFrameSize(framePixels); }
 
 void View::setFrameSize(Size pixels) {
+    frame_ = positive(pixels);
+    apply();
+}
+
+Size View::positive(Size pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) {
         log("View: a frame size must be positive; 1 x 1 is used");
         pixels = Size(std::max(1.0f, pixels.width), std::max(1.0f, pixels.height));
     }
-    frame_ = pixels;
-    apply();
+    return pixels;
+}
+
+void View::resizeFrame(Size pixels) {
+    frame_ = positive(pixels);
+    resized_ = true;
+    scaleX_ = scaleY_ = std::min(frame_.width / design_.width, frame_.height / design_.height);
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -54,6 +64,7 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 }
 
 void View::apply() {
+    resized_ = false;
     if (!hasDesign_) {
         design_ = frame_;
         scaleX_ = scaleY_ = 1;
@@ -84,7 +95,7 @@ void View::apply() {
 }
 
 Size View::getVisibleSize() const {
-    if (hasDesign_ && policy_ == ResolutionPolicy::NoBorder)
+    if (hasDesign_ && !resized_ && policy_ == ResolutionPolicy::NoBorder)
         return Size(frame_.width / scaleX_, frame_.height / scaleY_);
     return design_;
 }

@@ -58,13 +58,20 @@ private:
     int frames_ = 0;
 };
 
+// The largest size of `asked`'s shape that is no larger than `asked` and
+// fits `room`, in whole pixels (at least 1 x 1); `asked` itself when the
+// room is unknown (not positive).
+Size fitWindowSize(Size asked, Size room);
+
 class SdlRenderer : public Renderer {
 public:
     // Offscreen: a software renderer on a surface of that size. Null (one
     // log line) when SDL cannot make one.
     static std::unique_ptr<SdlRenderer> createOffscreen(Size pixels);
-    // A window of that size and title, with the renderer SDL offers (a
-    // software one when nothing else works). Needs a display.
+    // A resizable window of that title, with the renderer SDL offers (a
+    // software one when nothing else works). Needs a display. It opens at
+    // fitWindowSize(pixels, room) in the middle of the display's usable
+    // area, where room is that area less the window's borders.
     static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, Size pixels);
     ~SdlRenderer() override;
 

@@ -14,6 +14,10 @@
 //   tree                one trace record "tree" with the nodes on screen
 //   navigate URL        the web view on screen goes to URL as if a link on
 //                       its page had been tapped
+//   resize W H          the window (headless: the screen) becomes W x H pixels,
+//                       as when a person resizes it
+//   click X Y           a left mouse click at pixel (X, Y) of the window, y
+//                       down from its top, mapped as the mouse is
 //   quit
 //
 // "#" at the start of a line or after a space starts a comment. A line that
@@ -28,11 +32,11 @@
 namespace eng::sdl {
 
 struct ScriptCommand {
-    enum class Op { Wait, Tap, Down, Move, Up, Back, KeyDown, KeyUp, Background, Foreground, Entry, Shot, Tree, Navigate, Quit };
+    enum class Op { Wait, Tap, Down, Move, Up, Back, KeyDown, KeyUp, Background, Foreground, Entry, Shot, Tree, Navigate, Quit, Resize, Click };
     Op op = Op::Wait;
     int line = 0;
     int64_t frames = 0;    // Wait (from seconds or frames)
-    Vec2 point;            // Tap, Down, Move, Up
+    Vec2 point;            // Tap, Down, Move, Up, Click; Resize: the size
     std::string name;      // Entry: the entry point as written; Shot: the file name with ".png"; Navigate: the address
     std::string cls, method;           // Entry: the class path and method it names
     std::optional<std::string> text;   // Entry
