@@ -432,6 +432,52 @@ TEST(Render, LetterSpacingWidensTheText) {
     EXPECT_NEAR(b - a, 36, 4);
 }
 
+// Each letter's outline surrounds it, with or without extra spacing: in
+// every row, going out from either end of a run of fill, outline comes
+// before the background does (or, in a gap inside a letter too narrow for
+// it, fill again). An outline placed by the outlined font's own widths
+// drifts right letter by letter and leaves the left edges bare.
+TEST(Render, OutlineSurroundsEveryLetterOfSpacedText) {
+    for (float spacing : {0.0f, 6.0f, 20.0f}) {
+        SCOPED_TRACE(testing::Message() << "spacing " << spacing);
+        Screen screen;
+        installFontMeasurer();
+        Scene* scene = Scene::create();
+        Label* l = Label::createTtf("BIKA AMBON", kFallbackFontPath, 32);
+        l->setLetterSpacing(spacing);
+        l->setTextColor(kRed);
+        l->setOutline(kGreen, 3);
+        l->setPosition(200, 150);
+        scene->addChild(l);
+        screen.harness().run(scene);
+
+        Image img = screen.draw();
+        auto isFill = [&](int x, int y) { Color4B c = img.at(x, y); return c.r > 160 && c.g < 90; };
+        auto isOutline = [&](int x, int y) { Color4B c = img.at(x, y); return c.g > 160 && c.r < 90; };
+        auto isGround = [&](int x, int y) { Color4B c = img.at(x, y); return c.r + c.g < 60; };
+        // Walking from x by step: outline (or fill) within the outline's
+        // width and the blend at its edges, before any background.
+        auto framed = [&](int x, int step, int y) {
+            for (int i = 0; i < 3 + 2; ++i, x += step) {
+                if (x < 0 || x >= img.width || isGround(x, y)) return false;
+                if (isOutline(x, y) || isFill(x, y)) return true;
+            }
+            return false;
+        };
+        int runs = 0, bare = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                if (!isFill(x, y) || (x > 0 && isFill(x - 1, y))) continue;
+                int end = x;
+                while (end + 1 < img.width && isFill(end + 1, y)) ++end;
+                ++runs;
+                if (!framed(x - 1, -1, y) || !framed(end + 1, 1, y)) ++bare;
+            }
+        EXPECT_GT(runs, 200);
+        EXPECT_EQ(bare, 0) << "of " << runs << " runs of fill";
+    }
+}
+
 // A picture drawn at another size looks the same in the frame that scales
 // it directly and in the later ones that reuse a scaled copy; a
 // see-through colour over it blends and stays inside its clip.

@@ -102,15 +102,20 @@ size_t utf8Next(const std::string& s, size_t i) {
 }
 
 // A white picture of the text (alpha = coverage), letters spaced apart by
-// `spacing` pixels.
-SDL_Surface* renderText(TTF_Font* font, const std::string& text, int spacing) {
+// `spacing` pixels. Spaced letters are placed one by one at the advances of
+// `metrics`, the font without outline: an outlined font's widths carry the
+// outline on both ends, so letters placed by them would drift right of the
+// fill's by twice the outline. `outline` widens the picture by the outline
+// on both sides.
+SDL_Surface* renderText(TTF_Font* font, TTF_Font* metrics, const std::string& text, int spacing, int outline) {
     const SDL_Color white{255, 255, 255, 255};
     if (spacing == 0) return TTF_RenderUTF8_Blended(font, text.c_str(), white);
     int total = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &total, &h) != 0) return nullptr;
+    if (TTF_SizeUTF8(metrics, text.c_str(), &total, nullptr) != 0) return nullptr;
+    if (TTF_SizeUTF8(font, text.c_str(), nullptr, &h) != 0) return nullptr;
     size_t letters = 0;
     for (size_t i = 0; i < text.size(); i = utf8Next(text, i)) ++letters;
-    int width = total + spacing * static_cast<int>(letters > 0 ? letters - 1 : 0);
+    int width = total + spacing * static_cast<int>(letters > 0 ? letters - 1 : 0) + 2 * outline;
     if (width <= 0 || h <= 0) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
@@ -119,7 +124,7 @@ SDL_Surface* renderText(TTF_Font* font, const std::string& text, int spacing) {
     for (size_t i = 0; i < text.size(); i = utf8Next(text, i), ++index) {
         std::string glyph = text.substr(i, utf8Next(text, i) - i);
         int x = 0, gh = 0;
-        if (i > 0) TTF_SizeUTF8(font, text.substr(0, i).c_str(), &x, &gh);
+        if (i > 0) TTF_SizeUTF8(metrics, text.substr(0, i).c_str(), &x, &gh);
         x += spacing * static_cast<int>(index);
         SDL_Surface* g = TTF_RenderUTF8_Blended(font, glyph.c_str(), white);
         if (!g) continue;
@@ -288,8 +293,11 @@ struct SdlRenderer::Impl {
         }
         TextEntry e;
         e.used = frame;
-        if (TTF_Font* f = font(file, pt, outline)) {
-            if (SDL_Surface* surf = renderText(f, s, spacing)) {
+        TTF_Font* plain = font(file, pt, 0);
+        TTF_Font* f = outline > 0 ? font(file, pt, outline) : plain;
+        if (outline > 0) plain = font(file, pt, 0);   // opening the second may have closed the first
+        if (f && plain) {
+            if (SDL_Surface* surf = renderText(f, plain, s, spacing, outline)) {
                 e.texture = SDL_CreateTextureFromSurface(renderer, surf);
                 e.width = surf->w;
                 e.height = surf->h;

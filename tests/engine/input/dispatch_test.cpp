@@ -144,6 +144,32 @@ TEST_F(TouchDispatch, AClaimerRemovedBeforeTheEndHearsNothingMore) {
     EXPECT_FALSE(d.isTouchDown(0));
 }
 
+// A handed-over touch goes to its new holder from the next event on (the
+// move being dispatched reaches nobody twice); a hand-over from a listener
+// not holding the touch, of a touch not down or to a listener not added
+// changes nothing.
+TEST_F(TouchDispatch, AHandedOverTouchGoesToItsNewHolderFromTheNextEvent) {
+    claims = {"menu"};
+    touch["menu"]->onMoved = [this](Touch* t) {
+        log.push_back("menu:moved" + std::to_string(t->getId()));
+        EXPECT_TRUE(d.handOverTouch(t->getId(), touch["menu"].get(), touch["layer"]));
+    };
+    h.touchDown(0, 10, 10);
+    take();
+    h.touchMove(0, 20, 10);
+    h.touchMove(0, 30, 10);
+    h.touchUp(0, 30, 10);
+    EXPECT_EQ(take(), (V{"menu:moved0", "layer:moved0", "layer:ended0"}));
+
+    h.touchDown(1, 10, 10);
+    EXPECT_FALSE(d.handOverTouch(1, touch["menu2"].get(), touch["layer"]));   // not its touch
+    EXPECT_FALSE(d.handOverTouch(2, touch["menu"].get(), touch["layer"]));    // not down
+    EXPECT_FALSE(d.handOverTouch(1, touch["menu"].get(), TouchListener::create()));
+    take();
+    h.touchUp(1, 10, 10);
+    EXPECT_EQ(take(), (V{"menu:ended1"}));
+}
+
 namespace {
 struct KeyLayer : Layer {
     std::vector<std::string>* log;

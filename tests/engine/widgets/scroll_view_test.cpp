@@ -101,6 +101,64 @@ TEST(ScrollView, ADragBeyondTheThresholdScrollsAndCancelsTheChildsClick) {
     EXPECT_EQ(g.clicks, 2);
 }
 
+// A drag of many small moves scrolls by its whole length wherever it
+// starts: the view takes over a touch its child began once it scrolls, and
+// the child lets go of it without clicking. A tap still clicks after.
+TEST(ScrollView, ALongDragStartingOnAChildScrollsAsFarAsOneBesideIt) {
+    struct Case {
+        const char* name;
+        float x, y;   // where the finger goes down
+    };
+    for (const Case& c : {Case{"on the button", 250, 210}, Case{"beside the button", 150, 110}}) {
+        SCOPED_TRACE(c.name);
+        kvtest::Harness h;
+        Grid g(h);
+        h.touchDown(1, c.x, c.y);
+        for (int i = 1; i <= 30; ++i) {   // 3 units a move: the threshold is crossed on the third
+            h.touchMove(1, c.x, c.y + 3 * i);
+            h.frames(1);
+        }
+        EXPECT_EQ(g.view->getContentOffset(), Vec2(0, -600 + 90));
+        EXPECT_FALSE(g.button->isHighlighted());
+        h.touchUp(1, c.x, c.y + 90);
+        EXPECT_EQ(g.clicks, 0);
+        EXPECT_FALSE(g.view->isDragging());
+
+        h.tap(250, 250 + 90);   // the button moved up along with the content
+        EXPECT_EQ(g.clicks, 1);
+    }
+}
+
+// Once the view has taken the drag, the child leaving the scene does not
+// stop it; a child that leaves while it still holds the touch does not
+// leave the view waiting for that touch's end.
+TEST(ScrollView, ATakenDragOutlivesTheChildAndALostOneFreesTheView) {
+    {
+        kvtest::Harness h;
+        Grid g(h);
+        h.touchDown(1, 250, 250);
+        h.touchMove(1, 250, 270);
+        g.button->removeFromParent();
+        h.touchMove(1, 250, 300);
+        h.touchUp(1, 250, 300);
+        EXPECT_EQ(g.view->getContentOffset(), Vec2(0, -550));
+        EXPECT_FALSE(g.view->isDragging());
+    }
+    {
+        kvtest::Harness h;
+        Grid g(h);
+        h.touchDown(1, 250, 250);   // held, not yet a drag
+        g.button->removeFromParent();
+        EXPECT_FALSE(g.view->isDragging());
+        h.touchUp(1, 250, 250);
+        h.touchDown(2, 150, 150);
+        h.touchMove(2, 150, 200);
+        h.touchUp(2, 150, 200);
+        EXPECT_EQ(g.view->getContentOffset(), Vec2(0, -550));
+        EXPECT_EQ(g.clicks, 0);
+    }
+}
+
 TEST(ScrollView, ChildrenTakeNoTouchOutsideTheViewOrWhileItIsDisabled) {
     kvtest::Harness h;
     Grid g(h);

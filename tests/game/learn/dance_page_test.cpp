@@ -127,6 +127,25 @@ TEST_F(DancePage, ShowsTheProvincesDance) {
     }
 }
 
+// The long text follows a drag of many moves all the way.
+TEST_F(DancePage, TheTextFollowsALongDrag) {
+    openOn(22);
+    h().seconds(0.3);
+    eng::ui::ScrollView* view = page->descriptionView;
+    const float range = view->getInnerSize().height - view->getContentSize().height;
+    ASSERT_GT(range, 60);
+    const eng::Rect box = kvtest::Harness::worldBox(view);
+    const float before = view->getContentOffset().y;
+    h().touchDown(1, box.midX(), box.midY());
+    for (int i = 1; i <= 30; ++i) {
+        h().touchMove(1, box.midX(), box.midY() + 2.0f * static_cast<float>(i));
+        h().frames(1);
+    }
+    h().touchUp(1, box.midX(), box.midY() + 60);
+    h().seconds(0.5);
+    EXPECT_NEAR(view->getContentOffset().y - before, 60, 0.5);
+}
+
 TEST_F(DancePage, BackIsLockedHalfASecondThenClosesOnlyThePage) {
     openOn(4);
     h().seconds(0.3);

@@ -251,6 +251,44 @@ TEST_F(LearnModeTwo, APictureTappedBetweenAutoPopupsShiftsTheWalk) {
     EXPECT_EQ(scene()->gridView->getContentOffset(), offset);
 }
 
+// A drag of many moves scrolls the grid by its whole length whether it
+// starts on a picture or between two, and opens no pop-up; a tap on a
+// picture still opens it afterwards.
+TEST_F(LearnModeTwo, ALongDragScrollsTheGridWhereverItStarts) {
+    float scrolled[2] = {};
+    for (bool onPicture : {true, false}) {
+        SCOPED_TRACE(onPicture ? "on a picture" : "between pictures");
+        prepare();
+        open(Rumah);
+        h().seconds(kOpening + 2);
+        eng::ui::Button* picture = scene()->gridButtons[8];   // the third row's first
+        const eng::Rect box = kvtest::Harness::worldBox(picture);
+        const eng::Rect next = kvtest::Harness::worldBox(scene()->gridButtons[9]);
+        ASSERT_LT(box.maxX() + 4, next.minX());
+        const float x = onPicture ? box.midX() : (box.maxX() + next.minX()) / 2, y = box.midY();
+        const float before = scene()->gridView->getContentOffset().y;
+        eng::Journal::instance().clear();
+
+        h().touchDown(1, x, y);
+        for (int i = 1; i <= 30; ++i) {
+            h().touchMove(1, x, y + 10.0f * static_cast<float>(i));
+            h().frames(1);
+        }
+        h().touchUp(1, x, y + 300);
+        h().seconds(0.5);
+        scrolled[onPicture ? 0 : 1] = scene()->gridView->getContentOffset().y - before;
+        EXPECT_FALSE(scene()->popupBusy);
+        EXPECT_EQ(soundNames(), std::vector<std::string>{});
+
+        tapNode(picture);
+        EXPECT_TRUE(scene()->popupBusy);
+        h().frames(1);
+        EXPECT_TRUE(showing(CultureCatalog::itemPicture(Rumah, 8)));
+    }
+    EXPECT_NEAR(scrolled[1], 300, 1);
+    EXPECT_NEAR(scrolled[0], scrolled[1], 3);
+}
+
 TEST_F(LearnModeTwo, AutoStepBeforeTheGridDoesNothing) {
     open(Pakaian);
     h().seconds(1);

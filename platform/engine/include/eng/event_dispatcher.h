@@ -120,6 +120,12 @@ public:
     // calls it when the scene changes, so no claimer waits for an end that
     // will not come).
     void cancelAllTouches();
+    // Hands a touch that `from` claimed over to `to`: moved, ended and
+    // cancelled of that id go to `to` from the next event on (a scroll view
+    // taking over the drag a child began). False, with nothing changed,
+    // when the touch is not down, `from` does not hold it or `to` is not
+    // registered.
+    bool handOverTouch(int id, const TouchListener* from, std::shared_ptr<TouchListener> to);
     // Whether a touch with that id is down and claimed by someone.
     bool isTouchDown(int id) const { return touches_.count(id) != 0; }
     void clear();   // every listener and touch (engine reset)

@@ -10,7 +10,8 @@
 //
 // Inside a scroll view a child widget reports its touch to the view; once
 // the finger has moved more than kDragThreshold along a scrolling axis the
-// view scrolls and the child's click is cancelled.
+// view scrolls, the touch becomes the view's own for the rest of its life
+// (it follows every later move) and the child lets go without clicking.
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ public:
 
 protected:
     Widget();
+    // Hands a touch this widget holds over to `to` (both touch-enabled);
+    // false when it cannot.
+    bool handTouchTo(Widget* to, Touch* t);
     virtual bool touchBegan(Touch*) { return false; }
     virtual void touchMoved(Touch*) {}
     virtual void touchEnded(Touch*) {}
@@ -105,6 +109,7 @@ private:
     void placeImages();
     void updateShown();
     void finishPress(Touch* t, bool cancelled);
+    void letGo();   // forgets the held touch, showing the normal image
 
     Sprite* normal_ = nullptr;   // children of the button
     Sprite* pressed_ = nullptr;
@@ -178,7 +183,8 @@ public:
     // Reports from child widgets holding a touch.
     void childTouchBegan(Touch* t) { beginDrag(t); }
     bool childTouchMoved(Touch* t) { return dragTo(t); }   // true once it scrolls
-    void childTouchEnded(Touch* t) { endDrag(t); }
+    void childTouchEnded(Touch* t) { endDrag(t->getId()); }
+    void childTouchLost(int touchId) { endDrag(touchId); }   // the child left the scene holding it
 
     void update(float dt) override;
 
@@ -192,7 +198,7 @@ protected:
 private:
     void beginDrag(Touch* t);
     bool dragTo(Touch* t);
-    void endDrag(Touch* t);
+    void endDrag(int touchId);
     Vec2 clamped(Vec2 offset) const;
     bool scrollsX() const { return direction_ == Direction::Horizontal || direction_ == Direction::Both; }
     bool scrollsY() const { return direction_ == Direction::Vertical || direction_ == Direction::Both; }

@@ -145,6 +145,17 @@ void EventDispatcher::finishTouch(int id, Vec2 location, bool cancelled) {
     }
 }
 
+bool EventDispatcher::handOverTouch(int id, const TouchListener* from, std::shared_ptr<TouchListener> to) {
+    auto it = touches_.find(id);
+    if (it == touches_.end() || !to || !to->registered_) return false;
+    auto& claimers = it->second.claimers;
+    auto held = std::find_if(claimers.begin(), claimers.end(), [&](auto& l) { return l.get() == from; });
+    if (held == claimers.end()) return false;
+    if (std::any_of(claimers.begin(), claimers.end(), [&](auto& l) { return l == to; })) claimers.erase(held);
+    else *held = std::move(to);   // keeps its place among the claimers
+    return true;
+}
+
 void EventDispatcher::cancelAllTouches() {
     std::vector<int> ids;
     for (auto& [id, t] : touches_) ids.push_back(id);

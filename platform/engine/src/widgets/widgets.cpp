@@ -55,6 +55,11 @@ bool Widget::isInsideEnclosingViews(Vec2 world) const {
     return true;
 }
 
+bool Widget::handTouchTo(Widget* to, Touch* t) {
+    return listener_ && to && to->listener_ &&
+           EventDispatcher::instance().handOverTouch(t->getId(), listener_.get(), to->listener_);
+}
+
 bool Widget::canClaim(Vec2 world) const {
     return touchEnabled_ && isEnabledWithAncestors() && isVisibleWithAncestors() && hitTest(world) &&
            isInsideEnclosingViews(world);
@@ -159,9 +164,25 @@ bool Button::touchBegan(Touch* t) {
 
 void Button::touchMoved(Touch* t) {
     if (t->getId() != touchId_) return;
-    if (ScrollView* sv = getEnclosingScrollView(); sv && !cancelled_ && sv->childTouchMoved(t))
-        cancelled_ = true;   // the drag became a scroll: this touch clicks nothing
+    if (ScrollView* sv = getEnclosingScrollView(); sv && sv->childTouchMoved(t)) {
+        // The drag became a scroll: the view follows the rest of this touch
+        // and the button lets go of it without clicking.
+        if (handTouchTo(sv, t)) {
+            letGo();
+            return;
+        }
+        // A view that takes no touches of its own cannot take this one:
+        // the button keeps passing the moves on.
+        cancelled_ = true;
+    }
     highlighted_ = !cancelled_ && hitTest(t->getLocation());
+    updateShown();
+}
+
+void Button::letGo() {
+    touchId_ = -1;
+    highlighted_ = false;
+    cancelled_ = false;
     updateShown();
 }
 
@@ -186,10 +207,10 @@ void Button::touchCancelled(Touch* t) {
 }
 
 void Button::onExit() {
-    touchId_ = -1;
-    highlighted_ = false;
-    cancelled_ = false;
-    updateShown();
+    // The touch reaches nobody any more: the view must not wait for its end.
+    if (touchId_ >= 0)
+        if (ScrollView* sv = getEnclosingScrollView()) sv->childTouchLost(touchId_);
+    letGo();
     Widget::onExit();
 }
 
@@ -319,14 +340,16 @@ bool ScrollView::dragTo(Touch* t) {
     return true;
 }
 
-void ScrollView::endDrag(Touch* t) {
-    if (t->getId() != dragTouch_) return;
+void ScrollView::endDrag(int touchId) {
+    if (touchId != dragTouch_) return;
     dragTouch_ = -1;
     if (scrolling_) lastScrollTime_ = FrameClock::time();
     scrolling_ = false;
     Vec2 o = getContentOffset();
     Vec2 c = clamped(o);
-    if (!(o == c)) {
+    if (!isRunning()) {
+        inner_->setPosition(c);   // no frames come to bounce it back
+    } else if (!(o == c)) {
         bouncing_ = true;
         bounceTime_ = 0;
         bounceFrom_ = o;
@@ -358,7 +381,7 @@ bool ScrollView::touchBegan(Touch* t) {
 }
 
 void ScrollView::touchMoved(Touch* t) { dragTo(t); }
-void ScrollView::touchEnded(Touch* t) { endDrag(t); }
-void ScrollView::touchCancelled(Touch* t) { endDrag(t); }
+void ScrollView::touchEnded(Touch* t) { endDrag(t->getId()); }
+void ScrollView::touchCancelled(Touch* t) { endDrag(t->getId()); }
 
 } // namespace eng::ui
