@@ -11,6 +11,7 @@
 #include <string>
 
 #include "eng/files.h"
+#include "eng/journal.h"
 #include "eng/settings.h"
 #include "eng/settings_file.h"
 #include "scratch_root.h"
@@ -89,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     checkStore(data, size, intact, values);
+    eng::Journal::instance().clear();   // the store's records would pile up over a long run
     return 0;
 }
