@@ -81,8 +81,12 @@ constexpr size_t kProbeBytes = 64 * 1024;
 
 // Writes and removes a scratch file in the writable directory; the reason
 // of a failure, or an empty text. Nothing that exists is touched.
+// Without a writable directory there is nothing to check (the settings
+// store says so itself and keeps its values in memory).
 std::string probeDataFolder() {
-    const std::string path = eng::Files::fullPath(eng::Files::writablePath() + ".space-check");
+    const std::string folder = eng::Files::writablePath();
+    if (folder.empty()) return "";
+    const std::string path = eng::Files::fullPath(folder + ".space-check");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {   // left by a killed start
         ::unlink(path.c_str());
