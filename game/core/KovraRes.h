@@ -51,8 +51,20 @@ public:
     static std::atomic<int> unzTotal;
     static std::atomic<int> unzProcessed;
     static std::atomic<bool> unzFailed;
+    // With a failure: it came from a full disk (written before unzFailed).
+    static std::atomic<bool> unzNoSpace;
 
+    // The resources path, loaded when not held. A stored path other than
+    // the data folder's own Resources folder (the data folder moved, or the
+    // file was changed) is replaced by that folder, stored, and logged once.
     static std::string getResourcesPath();
+    // The writable directory + "Resources/": where the archive unpacks.
+    static std::string dataResourcesPath();
+    // True once this process replaced a stored resources path.
+    static bool respathReplaced;
+    // Whether the texture packs and skeletons the splash preloads are all
+    // under the resources path.
+    static bool hasPreloadedContent();
     // Fixes the resources path, prepares "dat.zip" and starts the worker.
     static void unzipResources();
     // The worker's body: unpacks every entry into the folder of zipPath.

@@ -5,6 +5,7 @@
 // decrypted here, inflated with zlib and checked against their CRC-32.
 #include "core/KovraRes.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,10 +29,12 @@ const char* const KovraRes::SHIPPED_MARKER = "kVr7Mq";
 const char* const KovraRes::SHIPPED_PASSWORD = "Tb7qLw2Rx9Kd4Vn8";
 
 std::string KovraRes::respath;
+bool KovraRes::respathReplaced = false;
 std::atomic<bool> KovraRes::unzDone{false};
 std::atomic<int> KovraRes::unzTotal{0};
 std::atomic<int> KovraRes::unzProcessed{0};
 std::atomic<bool> KovraRes::unzFailed{false};
+std::atomic<bool> KovraRes::unzNoSpace{false};
 KovraRes::WorkerStarter KovraRes::unzStarter;
 std::function<void(int)> KovraRes::unzEntryHook;
 
@@ -91,8 +94,10 @@ bool unsafeName(const std::string& name) {
 // Writes the current entry to outPath through a temporary file beside it, so
 // a failed entry never leaves a half-written or garbage file behind. Returns
 // the reason of a failure, or an empty text.
+bool noSpaceError(int e) { return e == ENOSPC || e == EDQUOT; }
+
 std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::string& outPath,
-                         const std::string& password) {
+                         const std::string& password, bool& noSpace) {
     const bool encrypted = (info.flag & 1u) != 0;
     const int method = static_cast<int>(info.compression_method);
     if (method != 0 && method != Z_DEFLATED) return "unsupported compression method " + std::to_string(method);
@@ -104,6 +109,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     const std::string tmpPath = outPath + ".part";
     std::FILE* out = std::fopen(eng::Files::fullPath(tmpPath).c_str(), "wb");
     if (!out) {
+        noSpace = noSpaceError(errno);
         unzCloseCurrentFile(zf);
         return "cannot create the output file";
     }
@@ -132,7 +138,8 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     auto emit = [&](const uint8_t* p, size_t n) {
         if (n == 0) return true;
         if (std::fwrite(p, 1, n, out) != n) {
-            reason = "short write";
+            noSpace = noSpaceError(errno);
+            reason = noSpace ? "no space left" : "short write";
             return false;
         }
         crc = crc32(crc, p, static_cast<uInt>(n));
@@ -201,7 +208,10 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     if (reason.empty() && !streamEnded) reason = "corrupt data";
     if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
 
-    if (std::fclose(out) != 0 && reason.empty()) reason = "short write";
+    if (std::fclose(out) != 0 && reason.empty()) {
+        noSpace = noSpaceError(errno);
+        reason = noSpace ? "no space left" : "short write";
+    }
     unzCloseCurrentFile(zf);
     if (reason.empty() && std::rename(eng::Files::fullPath(tmpPath).c_str(), eng::Files::fullPath(outPath).c_str()) != 0)
         reason = "cannot replace the output file";
@@ -210,8 +220,9 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
 }
 
 // One log line per failure: the step or entry and the reason, never the password.
-bool fail(const std::string& what, const std::string& reason) {
+bool fail(const std::string& what, const std::string& reason, bool noSpace = false) {
     eng::log("KovraRes: unpacking failed: " + what + ": " + reason);
+    KovraRes::unzNoSpace.store(noSpace, std::memory_order_relaxed);
     KovraRes::unzFailed.store(true, std::memory_order_release);
     return false;
 }
@@ -227,9 +238,38 @@ std::string KovraRes::basename(const std::string& path) {
     return pos == std::string::npos ? path : path.substr(0, pos);
 }
 
+std::string KovraRes::dataResourcesPath() { return eng::Files::writablePath() + "Resources/"; }
+
+// The stored path is an absolute path written at the first unpacking. After
+// the data folder moved (a restore, another home folder) it names the old
+// place, and a changed file could name any place: only the resources folder
+// of the current data folder is taken, and the stored value follows it.
+static std::string settleResourcesPath(const std::string& stored) {
+    const std::string own = KovraRes::dataResourcesPath();
+    if (stored.size() <= 4 || stored == own) return stored;
+    eng::log("KovraRes: the stored resources path is not the data folder's own; its Resources folder is used");
+    KovraRes::respathReplaced = true;
+    KovraUserData::SaveStringData("resourcespath", own);
+    return own;
+}
+
 std::string KovraRes::getResourcesPath() {
-    if (respath.size() <= 4) respath = KovraUserData::LoadStringData("resourcespath", "");
+    if (respath.size() <= 4) respath = settleResourcesPath(KovraUserData::LoadStringData("resourcespath", ""));
     return respath;
+}
+
+bool KovraRes::hasPreloadedContent() {
+    const std::string base = getResourcesPath();
+    if (base.size() <= 4) return false;
+    for (int i = 0; i < 6; ++i) {
+        const std::string pack = base + "tpack/Pelvaroka-" + std::to_string(i);
+        if (!eng::Files::exists(pack + ".plist") || !eng::Files::exists(pack + ".png")) return false;
+    }
+    for (const char* skeleton : {"CharaCowok", "CharaCewek"}) {
+        const std::string spine = base + "spine/" + skeleton;
+        if (!eng::Files::exists(spine + ".json") || !eng::Files::exists(spine + ".atlas")) return false;
+    }
+    return true;
 }
 
 bool KovraRes::getUnzIsDone() { return unzDone.load(std::memory_order_acquire); }
@@ -246,7 +286,7 @@ std::string KovraRes::getUnzipProgress() {
 }
 
 void KovraRes::unzipResources() {
-    respath = KovraUserData::LoadStringData("resourcespath", "");
+    respath = settleResourcesPath(KovraUserData::LoadStringData("resourcespath", ""));
     if (respath.size() <= 4) {
         respath = eng::Files::writablePath() + "Resources/";
         KovraUserData::SaveStringData("resourcespath", respath);
@@ -279,9 +319,15 @@ void KovraRes::unzipResources() {
     data.erase(data.begin() + static_cast<std::ptrdiff_t>(at),
                data.begin() + static_cast<std::ptrdiff_t>(std::min(at + m, data.size())));
 
+    // A part written on a full disk is no use to the next start and only
+    // takes the room it needs.
     const std::string zipPath = eng::Files::writablePath() + PREPARED_ARCHIVE;
+    errno = 0;
     if (!eng::Files::writeBytes(zipPath, data.data(), data.size())) {
-        fail(PREPARED_ARCHIVE, "cannot write the prepared archive");
+        const bool noSpace = noSpaceError(errno);
+        eng::Files::remove(zipPath);
+        fail(PREPARED_ARCHIVE, noSpace ? "no space left for the prepared archive" : "cannot write the prepared archive",
+             noSpace);
         return;
     }
 
@@ -308,6 +354,7 @@ bool KovraRes::waitForUnzip(double timeoutSeconds) {
 bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::string& password) {
     unzDone.store(false, std::memory_order_release);
     unzFailed.store(false, std::memory_order_release);
+    unzNoSpace.store(false, std::memory_order_relaxed);
     unzProcessed.store(0, std::memory_order_release);
 
     size_t sep = zipPath.find_last_of("/\\");
@@ -356,18 +403,21 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         const std::string full = dest + name;
         if (name.back() == '/') {
             if (!ensureFolder(basename(full))) {
+                const bool noSpace = noSpaceError(errno);
                 unzClose(zf);
-                return fail(what, "cannot create the folder");
+                return fail(what, "cannot create the folder", noSpace);
             }
         } else {
             if (!ensureFolder(basename(full))) {
+                const bool noSpace = noSpaceError(errno);
                 unzClose(zf);
-                return fail(what, "cannot create the folder");
+                return fail(what, "cannot create the folder", noSpace);
             }
-            std::string reason = extractEntry(zf, info, full, password);
+            bool noSpace = false;
+            std::string reason = extractEntry(zf, info, full, password, noSpace);
             if (!reason.empty()) {
                 unzClose(zf);
-                return fail(what, reason);
+                return fail(what, reason, noSpace);
             }
         }
 

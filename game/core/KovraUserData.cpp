@@ -1,6 +1,11 @@
 #include "core/KovraUserData.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -66,7 +71,54 @@ int parseInt(const std::string& text) {
 
 } // namespace
 
-void KovraUserData::init() { _setSuperKey(); }
+bool KovraUserData::dataFolderUnwritable = false;
+
+namespace {
+
+// Room for the settings store's next few writes: a data folder that cannot
+// take this much would lose what the game saves.
+constexpr size_t kProbeBytes = 64 * 1024;
+
+// Writes and removes a scratch file in the writable directory; the reason
+// of a failure, or an empty text. Nothing that exists is touched.
+// Without a writable directory there is nothing to check (the settings
+// store says so itself and keeps its values in memory).
+std::string probeDataFolder() {
+    const std::string folder = eng::Files::writablePath();
+    if (folder.empty()) return "";
+    const std::string path = eng::Files::fullPath(folder + ".space-check");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {   // left by a killed start
+        ::unlink(path.c_str());
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) return std::strerror(errno);
+    std::string reason;
+    static const std::vector<char> zeros(kProbeBytes, 0);
+    size_t done = 0;
+    while (done < zeros.size() && reason.empty()) {
+        ssize_t n = ::write(fd, zeros.data() + done, zeros.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) reason = n < 0 ? std::strerror(errno) : "short write";
+        else done += static_cast<size_t>(n);
+    }
+    if (reason.empty() && ::fsync(fd) != 0) reason = std::strerror(errno);
+    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+    ::unlink(path.c_str());
+    return reason;
+}
+
+} // namespace
+
+void KovraUserData::init() {
+    dataFolderUnwritable = false;
+    const std::string reason = probeDataFolder();
+    if (!reason.empty()) {
+        eng::log("KovraUserData: the data folder cannot be written (" + reason + "); nothing is saved in this run");
+        dataFolderUnwritable = true;
+    }
+    _setSuperKey();
+}
 
 void KovraUserData::loadSeparators() {
     std::string alphabet = eng::Config::get("userdata.alphabet", SHIPPED_ALPHABET);
@@ -104,9 +156,15 @@ void KovraUserData::_setSuperKey() {
     }
     joined.insert(joined.end(), second.begin(), second.end());
 
+    // A data folder that takes no file cannot give the real key: the default
+    // one only keeps the guard quiet, and nothing reads or writes the store.
     const std::string path = eng::Files::writablePath() + KEY_JOINED_FILE;
-    if (!eng::Files::writeBytes(path, joined.data(), joined.size())) {
+    if (dataFolderUnwritable || !eng::Files::writeBytes(path, joined.data(), joined.size())) {
         eng::Files::remove(path);
+        if (!dataFolderUnwritable) {
+            eng::log("KovraUserData: the data folder cannot be written (key material); nothing is saved in this run");
+            dataFolderUnwritable = true;
+        }
         _setKey();
         return;
     }

@@ -21,7 +21,12 @@ public:
     static const char* const KEY_JOINED_FILE;
 
     // Sets up the key; called once at start-up before any load or save.
+    // First it checks that the writable directory takes a file: when it
+    // does not (a full disk), or the key material cannot be written, the
+    // key cannot be built, dataFolderUnwritable is set (one log line) and
+    // the store must be neither read nor written in this run.
     static void init();
+    static bool dataFolderUnwritable;
 
     static void SaveStringData(const std::string& key, const std::string& value);
     static void SaveIntData(const std::string& key, int value);

@@ -28,6 +28,8 @@
 const char* const SceneSplash::TEXT_INITIALIZING = "Initializing...";
 const char* const SceneSplash::TEXT_PREPARING = "Preparing for first use ";
 const char* const SceneSplash::TEXT_FAILED = "Preparing for first use failed.\nPlease reinstall the game.";
+const char* const SceneSplash::TEXT_NO_SPACE =
+    "Not enough free space.\nPlease free some space and start the game again.";
 const char* const SceneSplash::SOUND = "splash/sfx/kovralabs";
 
 namespace {
@@ -73,23 +75,31 @@ bool SceneSplash::init() {
     KovraAnalytics::logScreen("SceneSplash");
     KovraAds::hideBanner();
 
+    // A data folder that takes no file (a full disk) leaves the user data
+    // unreadable in this run: the splash reads and writes none of it, says
+    // why it stops, and leaves the install report and the checks below to
+    // the next start, which then goes on as if this one never happened.
+    noSpace_ = KovraUserData::dataFolderUnwritable;
+
     // Cleared before the request goes out: a failed install report is not repeated.
-    if (eng::Settings::getBool(kFirstStart, true)) {
+    if (!noSpace_ && eng::Settings::getBool(kFirstStart, true)) {
         eng::Settings::setBool(kFirstStart, false);
         sendReport("/api/app_install");
     }
     sendReport("/api/app_open");
 
     // A new archive or a new app version means the unpacked tree is stale.
-    const float archiveSize = static_cast<float>(eng::Files::size(KovraRes::ARCHIVE_ASSET));
-    if (archiveSize != KovraUserData::LoadFloatData(kZipSize, 0.0f)) {
-        eng::Settings::setBool(kAssetLoaded, false);
-        KovraUserData::SaveFloatData(kZipSize, archiveSize);
-    }
-    const std::string version = GlobalVar::jniGetVersion();
-    if (eng::Settings::getString(kAppVersion, "1.0.0") != version) {
-        eng::Settings::setBool(kAssetLoaded, false);
-        eng::Settings::setString(kAppVersion, version);
+    if (!noSpace_) {
+        const float archiveSize = static_cast<float>(eng::Files::size(KovraRes::ARCHIVE_ASSET));
+        if (archiveSize != KovraUserData::LoadFloatData(kZipSize, 0.0f)) {
+            eng::Settings::setBool(kAssetLoaded, false);
+            KovraUserData::SaveFloatData(kZipSize, archiveSize);
+        }
+        const std::string version = GlobalVar::jniGetVersion();
+        if (eng::Settings::getString(kAppVersion, "1.0.0") != version) {
+            eng::Settings::setBool(kAssetLoaded, false);
+            eng::Settings::setString(kAppVersion, version);
+        }
     }
 
     KovraAudio::setMaxStream(15);
@@ -194,16 +204,27 @@ bool SceneSplash::init() {
 
     runAction(act::sequence(
         act::delay(1.5f), PlayEffect::create(SOUND, false, true), Delay::createExact(u7 + 0.25), act::call([this] {
-            if (!Settings::getBool(kAssetLoaded, false)) statusLabel_->setText(TEXT_INITIALIZING);
+            if (noSpace_) {
+                showFailure();
+            } else if (!Settings::getBool(kAssetLoaded, false)) {
+                statusLabel_->setText(TEXT_INITIALIZING);
+            }
         }),
         act::delay(0.25f), act::call([this] {
-            if (!Settings::getBool(kAssetLoaded, false)) {
-                KovraRes::unzipResources();
-                scheduleUpdate();
-            } else {
+            if (noSpace_) return;
+            if (Settings::getBool(kAssetLoaded, false)) {
                 KovraRes::getResourcesPath();
-                loadAsset();
+                // A data folder that moved without its resources unpacks
+                // again (the path's replacement was logged).
+                if (!KovraRes::respathReplaced || KovraRes::hasPreloadedContent()) {
+                    loadAsset();
+                    return;
+                }
+                Settings::setBool(kAssetLoaded, false);
+                statusLabel_->setText(TEXT_INITIALIZING);
             }
+            KovraRes::unzipResources();
+            scheduleUpdate();
         })));
     return true;
 }
@@ -224,8 +245,14 @@ void SceneSplash::update(float) {
 
 // Without its resources the game cannot run: the splash stays with the
 // reason on screen, and "assetLoaded" stays false so the next start tries again.
+// A full disk says so: reinstalling would wipe the progress it still holds.
 void SceneSplash::showFailure() {
     unscheduleUpdate();
+    if (noSpace_ || KovraRes::unzNoSpace.load(std::memory_order_relaxed)) {
+        statusLabel_->setText(TEXT_NO_SPACE);
+        eng::log("SceneSplash: not enough free space in the data folder; the game does not start");
+        return;
+    }
     statusLabel_->setText(TEXT_FAILED);
     eng::log("SceneSplash: the resources could not be prepared; the game does not start");
 }

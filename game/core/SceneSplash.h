@@ -22,6 +22,7 @@ public:
     static const char* const TEXT_INITIALIZING;   // "Initializing..."
     static const char* const TEXT_PREPARING;      // "Preparing for first use " + the progress
     static const char* const TEXT_FAILED;         // when the unpacking did not succeed
+    static const char* const TEXT_NO_SPACE;       // when the data folder is full
     // The splash sound, played by its bare name from the app's assets.
     static const char* const SOUND;
     static constexpr int PRELOAD_STEPS = 8;        // six texture packs, two skeletons
@@ -50,6 +51,7 @@ private:
     void showFailure();
 
     std::string folder_;   // the splash art folder in the app's assets
+    bool noSpace_ = false; // the data folder took no file at start-up
     eng::Sprite* loadingPanel_ = nullptr;
     eng::ProgressBar* loadingBar_ = nullptr;
     eng::Label* statusLabel_ = nullptr;

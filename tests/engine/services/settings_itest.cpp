@@ -123,7 +123,9 @@ TEST(SettingsRestart, KilledWriterAlwaysLeavesAWrittenState) {
         lastN = n;
     }
     Settings::close();
+    // The store file and its previous copy, nothing half written beside them.
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename(), "settings.db");
+        EXPECT_TRUE(e.path().filename() == "settings.db" || e.path().filename() == "settings.db.prev")
+            << e.path().filename();
     EXPECT_GT(lastN, 60);
 }

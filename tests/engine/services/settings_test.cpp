@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "eng/files.h"
 #include "eng/journal.h"
@@ -139,40 +140,83 @@ TEST_F(SettingsTest, StoreOpensByItselfAndWritesOnlyTheStoreFile) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
-TEST_F(SettingsTest, DamagedFileIsKeptAsideAndStoreStartsClean) {
+// Three writes: the file then holds a, b and c, and its previous copy a and b.
+// A damaged file falls back to that copy: only c is lost.
+TEST_F(SettingsTest, DamagedFileFallsBackToThePreviousCopy) {
     Settings::open();
     Settings::setString("a", "one");
     Settings::setInt("b", 2);
+    Settings::setBool("c", true);
     Settings::close();
     const std::string good = kvtest::readFile(file);
+    const std::string previous = kvtest::readFile(file + ".prev");
+    ASSERT_FALSE(previous.empty());
 
     std::string flipped = good;
     flipped[flipped.size() / 2] ^= 0x20;
-    const std::vector<std::pair<const char*, std::string>> damaged = {
-        {"truncated", good.substr(0, good.size() - 3)},
-        {"flipped byte", flipped},
-        {"empty", ""},
-        {"other text", "MUSIC=true\n"},
-        {"extra tail", good + "x"},
+    std::string flippedPrevious = previous;
+    flippedPrevious[20] ^= 0x01;
+    struct Case {
+        const char* what;
+        std::string file;
+        std::optional<std::string> previous;   // none: no previous copy
+        bool fromPrevious;
     };
-    for (size_t i = 0; i < damaged.size(); ++i) {
-        SCOPED_TRACE(damaged[i].first);
-        ASSERT_TRUE(kvtest::writeFile(file, damaged[i].second));
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() - 3), previous, true},
+        {"flipped byte", flipped, previous, true},
+        {"empty", "", previous, true},
+        {"other text", "MUSIC=true\n", previous, true},
+        {"extra tail", good + "x", previous, true},
+        {"previous damaged too", flipped, flippedPrevious, false},
+        {"no previous copy", flipped, std::nullopt, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kvtest::writeFile(file, c.file));
+        std::filesystem::remove(file + ".prev");
+        if (c.previous) ASSERT_TRUE(kvtest::writeFile(file + ".prev", *c.previous));
         Journal::instance().clear();
         Settings::open();
-        EXPECT_FALSE(Settings::has("a"));
-        EXPECT_EQ(Settings::getInt("b", -1), -1);
-        EXPECT_EQ(kvtest::logLines().size(), 1u);
+        EXPECT_EQ(Settings::getString("a", "-"), c.fromPrevious ? "one" : "-");
+        EXPECT_EQ(Settings::getInt("b", -1), c.fromPrevious ? 2 : -1);
+        EXPECT_FALSE(Settings::has("c"));
+        ASSERT_EQ(kvtest::logLines().size(), 1u);
+        EXPECT_NE(kvtest::logLines()[0].find(c.fromPrevious ? "previous copy" : "defaults"), std::string::npos)
+            << kvtest::logLines()[0];
         // Kept byte for byte under a fresh name, earlier copies untouched.
-        const std::string aside = file + ".corrupt-" + std::to_string(i + 1);
-        EXPECT_EQ(kvtest::readFile(aside), damaged[i].second);
+        EXPECT_EQ(kvtest::readFile(file + ".corrupt-" + std::to_string(i + 1)), c.file);
         EXPECT_EQ(corruptCopies(dir.path()).size(), i + 1);
-        // The clean store writes a new, sound file.
-        Settings::setInt("c", 3);
+        // The store writes a new, sound file and keeps going from there.
+        Settings::setInt("d", 4);
         reopen();
-        EXPECT_EQ(Settings::getInt("c", 0), 3);
+        EXPECT_EQ(Settings::getInt("d", 0), 4);
+        EXPECT_EQ(Settings::getString("a", "-"), c.fromPrevious ? "one" : "-");
         Settings::close();
     }
+}
+
+// A crash after a damaged file was moved aside, before the next write,
+// leaves no file: the previous copy still stands in for it.
+TEST_F(SettingsTest, MissingFileBesideAPreviousCopyUsesTheCopy) {
+    Settings::open();
+    Settings::setInt("xp", 7);
+    Settings::setInt("xp", 8);
+    Settings::close();
+    std::filesystem::remove(file);
+    Journal::instance().clear();
+    Settings::open();
+    EXPECT_EQ(Settings::getInt("xp", 0), 7);
+    EXPECT_EQ(kvtest::logLines().size(), 1u);
+    // Without either file the store is fresh and quiet.
+    Settings::close();
+    std::filesystem::remove(file);
+    std::filesystem::remove(file + ".prev");
+    Journal::instance().clear();
+    Settings::open();
+    EXPECT_FALSE(Settings::has("xp"));
+    EXPECT_TRUE(kvtest::logLines().empty());
 }
 
 TEST_F(SettingsTest, UnwritableStoreKeepsValuesInMemoryAndLogsOnce) {

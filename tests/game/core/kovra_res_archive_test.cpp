@@ -80,11 +80,55 @@ TEST_F(Unpack, ResourcesPathIsFixedAtTheFirstUnpackingAndKept) {
     EXPECT_EQ(KovraRes::respath, resources());
     EXPECT_EQ(KovraUserData::LoadStringData("resourcespath", ""), resources());
 
-    // A new process whose writable directory moved keeps the stored path.
-    KovraRes::respath.clear();
+}
+
+// The stored path is taken only when it is the data folder's own Resources
+// folder; any other (the data folder moved, or the file was changed) gives
+// way to that folder, is stored anew and logged once.
+TEST_F(Unpack, StoredResourcesPathOutsideTheDataFolderGivesWayToItsOwn) {
     kvtest::TempDir moved;
     eng::Files::setWritablePath(moved.path());
-    EXPECT_EQ(KovraRes::getResourcesPath(), resources());
+    const std::string own = eng::Files::writablePath() + "Resources/";
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string taken;
+    };
+    const Case cases[] = {
+        {"the data folder's own", own, own},
+        {"the data folder before it moved", resources(), own},
+        {"another place", "/etc/", own},
+        {"the own folder and a way out of it", own + "../../", own},
+        {"the own folder without its slash", own.substr(0, own.size() - 1), own},
+        {"never stored", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KovraUserData::SaveStringData("resourcespath", c.stored);
+        KovraRes::respath.clear();
+        KovraRes::respathReplaced = false;
+        eng::Journal::instance().clear();
+        EXPECT_EQ(KovraRes::getResourcesPath(), c.taken);
+        const bool replaced = c.taken != c.stored;
+        EXPECT_EQ(KovraRes::respathReplaced, replaced);
+        EXPECT_EQ(logLines().size(), replaced ? 1u : 0u);
+        EXPECT_EQ(KovraUserData::LoadStringData("resourcespath", ""), c.taken);
+        // Once stored anew, the next process takes it quietly.
+        KovraRes::respath.clear();
+        eng::Journal::instance().clear();
+        EXPECT_EQ(KovraRes::getResourcesPath(), c.taken);
+        EXPECT_TRUE(logLines().empty());
+    }
+
+    // The unpacking fixes the data folder's own path too, and writes there.
+    KovraUserData::SaveStringData("resourcespath", resources());
+    KovraRes::respath.clear();
+    installArchive(kvtest::ZipBuilder().file("Resources/a.txt", "a", password()).bytes(), 0);
+    runWorkerInline();
+    KovraRes::unzipResources();
+    EXPECT_EQ(KovraRes::respath, own);
+    EXPECT_EQ(kvtest::readFile(own + "a.txt"), "a");
+    EXPECT_FALSE(fs::exists(resources()));
 }
 
 TEST_F(Unpack, MarkerIsTheFirstMatchWithinTheFirst20000Positions) {

@@ -4,10 +4,17 @@
 // the opening, and a broken archive.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +23,8 @@
 #include "../../java/jvm_fixture.h"
 #include "ads/KovraCrossAds.h"
 #include "core/GlobalVar.h"
+#include "core/KovraAudio.h"
+#include "core/KovraDB.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
 #include "core/SceneSplash.h"
@@ -92,6 +101,37 @@ protected:
                 l.find("not cached") != std::string::npos)
                 out.push_back(l);
         return out;
+    }
+
+    // Runs a start until the main menu runs (through the opening), noting
+    // the splash's texts on the way.
+    bool runToMenu() {
+        if (!runToFade()) return false;
+        if (!w_.framesUntil([&] { return w_.layerClass() == "SceneMenu"; }, 20 * 60)) return false;
+        h().seconds(1);
+        return true;
+    }
+
+    // Whether a label on screen shows `text` (the menu's XP panel).
+    bool labelShows(const std::string& text) const {
+        for (eng::Label* l : w_.h().findAllByClass<eng::Label>())
+            if (l->getText() == text) return true;
+        return false;
+    }
+
+    // A later process that writes user data, as the game does: the key
+    // first, then `body`.
+    void inProcess(const std::function<void()>& body) {
+        w_.newProcess();
+        KovraUserData::init();
+        body();
+        w_.stop();
+    }
+
+    size_t linesWith(const std::string& part) const {
+        size_t n = 0;
+        for (const std::string& l : w_.h().logLines()) n += l.find(part) != std::string::npos;
+        return n;
     }
 
     kvtest::HttpServer server_;
@@ -337,6 +377,189 @@ TEST_F(Splash, BrokenArchiveStopsWithTheFailureTextAndTheNextStartTriesAgain) {
         EXPECT_EQ(h().last("scene").str("layer"), "SceneOpening");
         EXPECT_TRUE(eng::Settings::getBool("assetLoaded", false));
     }
+}
+
+// The data folder moved (a restore, another home folder) after a first
+// start: the next start takes the Resources folder of the folder it has,
+// reads everything from there, and never goes back to the old place. When
+// the move left the resources behind, they are unpacked again.
+TEST_F(Splash, MovedDataFolderKeepsItsProgressAndNeverUsesTheOldPlace) {
+    ASSERT_TRUE(w_.start());
+    ASSERT_TRUE(runToFade());
+    KovraDB::incrementUserXP(7);
+    w_.stop();
+
+    int n = 0;
+    for (const bool withResources : {true, false}) {
+        SCOPED_TRACE(withResources ? "moved whole" : "moved without its resources");
+        const std::string old = w_.dataDir();
+        const std::string moved = w_.scratch("home" + std::to_string(++n) + "/data/");
+        fs::create_directories(fs::path(moved).parent_path().parent_path());
+        fs::rename(fs::path(old).parent_path(), fs::path(moved).parent_path());
+        if (!withResources) fs::remove_all(moved + "Resources");
+        w_.setDataDir(moved);
+
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(runToMenu());
+        EXPECT_EQ(sawText("Initializing..."), !withResources);
+        EXPECT_EQ(missingLines(), std::vector<std::string>{});
+        EXPECT_TRUE(labelShows("7")) << "the stored XP on the menu";
+        EXPECT_EQ(KovraRes::respath, moved + "Resources/");
+        EXPECT_EQ(linesWith("stored resources path"), 1u);
+        w_.stop();
+        EXPECT_FALSE(fs::exists(old)) << "something was written to the old place";
+
+        // The path is stored anew: the start after is quiet.
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(runToFade());
+        EXPECT_FALSE(sawText("Initializing..."));
+        EXPECT_EQ(linesWith("stored resources path"), 0u);
+        EXPECT_EQ(missingLines(), std::vector<std::string>{});
+        w_.stop();
+    }
+}
+
+// One flipped byte in the settings file: the next start has what the
+// previous copy held (only the last write is lost) and starts as a later
+// start does: no install report, no unpacking.
+TEST_F(Splash, FlippedByteInTheSettingsFileStartsFromThePreviousCopy) {
+    ASSERT_TRUE(w_.start());
+    ASSERT_TRUE(runToFade());
+    inProcess([] {
+        KovraDB::incrementUserXP(7);
+        KovraAudio::setMusicEnabled(false);
+        KovraDB::incrementUserXP(2);   // the last write: lost with the damaged file
+    });
+    const std::string file = w_.dataDir() + "settings.db";
+    std::string bytes = kvtest::readFile(file);
+    bytes[bytes.size() / 3] ^= 0x04;
+    ASSERT_TRUE(kvtest::writeFile(file, bytes));
+
+    ASSERT_TRUE(w_.start());
+    ASSERT_TRUE(runToMenu());
+    EXPECT_TRUE(fs::exists(file + ".corrupt-1")) << "the damaged file is kept aside";
+    EXPECT_TRUE(labelShows("7"));
+    EXPECT_EQ(KovraDB::getUserXP(), 7);
+    EXPECT_FALSE(KovraAudio::isMusicEnabled());
+    EXPECT_FALSE(sawText("Initializing..."));
+    EXPECT_EQ(missingLines(), std::vector<std::string>{});
+    ASSERT_TRUE(server_.waitForRequests(3));
+    EXPECT_EQ(requestsTo("/api/app_install"), 1u);
+}
+
+// A data folder on a small disk of its own (a tmpfs, which needs root).
+class FullDisk : public Splash {
+protected:
+    void SetUp() override {
+        Splash::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        disk_ = w_.scratch("disk");
+        fs::create_directories(disk_);
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=48m") != 0) {
+            const std::string why = std::strerror(errno);
+            GTEST_SKIP() << "cannot mount a small tmpfs for the full disk (" << why
+                         << "); this test needs root (CAP_SYS_ADMIN)";
+        }
+        mounted_ = true;
+        w_.setDataDir(disk_ + "/data/");
+    }
+    void TearDown() override {
+        w_.stop();
+        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+        Splash::TearDown();
+    }
+
+    // Fills the disk but for `leave` bytes.
+    void fill(size_t leave) {
+        const std::string filler = disk_ + "/filler";
+        std::FILE* f = std::fopen(filler.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::vector<char> chunk(64 * 1024, 'x');
+        while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {}
+        std::fclose(f);
+        while (true) {   // the last pages, one by one
+            f = std::fopen(filler.c_str(), "ab");
+            ASSERT_NE(f, nullptr);
+            const bool wrote = std::fwrite(chunk.data(), 1, 4096, f) == 4096 && std::fflush(f) == 0;
+            std::fclose(f);
+            if (!wrote) break;
+        }
+        fs::resize_file(filler, fs::file_size(filler) > leave ? fs::file_size(filler) - leave : 0);
+    }
+    void makeRoom() { fs::remove(disk_ + "/filler"); }
+
+    // The splash stops with the no-space text and nothing else happens.
+    void expectNoSpaceStop() {
+        ASSERT_TRUE(w_.framesUntil(
+            [&] { return kvtest::splashLabel(h())->getText() == SceneSplash::TEXT_NO_SPACE; }, 30 * 60));
+        h().seconds(5);
+        EXPECT_EQ(kvtest::splashLabel(h())->getText(), SceneSplash::TEXT_NO_SPACE);
+        EXPECT_TRUE(kvtest::splashLabel(h())->isVisible());
+        EXPECT_EQ(h().count("scene"), 1u) << "only the splash ran";
+        EXPECT_EQ(linesWith("reinstall"), 0u);
+        EXPECT_EQ(linesWith("not enough free space"), 1u);
+    }
+
+    std::string disk_;
+    bool mounted_ = false;
+};
+
+// Full after a first start, or full but for a little room that the
+// settings file would still fit in: the next start says so and changes no
+// stored byte; once there is room again the progress is all there.
+TEST_F(FullDisk, FullAfterAFirstStartSaysSoAndLosesNothing) {
+    ASSERT_TRUE(w_.start());
+    ASSERT_TRUE(runToFade());
+    KovraDB::incrementUserXP(7);
+    w_.stop();
+    const std::string file = w_.dataDir() + "settings.db";
+    const std::string before = kvtest::readFile(file), previousBefore = kvtest::readFile(file + ".prev");
+    for (const size_t leave : {size_t(0), size_t(16 * 1024)}) {
+        SCOPED_TRACE(leave == 0 ? "full" : "16 KB left");
+        fill(leave);
+        ASSERT_TRUE(w_.start());
+        expectNoSpaceStop();
+        w_.stop();
+        EXPECT_EQ(kvtest::readFile(file), before);
+        EXPECT_EQ(kvtest::readFile(file + ".prev"), previousBefore);
+        EXPECT_FALSE(fs::exists(w_.dataDir() + ".space-check"));
+
+        makeRoom();
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(runToMenu());
+        EXPECT_FALSE(sawText("Initializing..."));
+        EXPECT_TRUE(labelShows("7"));
+        EXPECT_EQ(missingLines(), std::vector<std::string>{});
+        w_.stop();
+        EXPECT_EQ(kvtest::readFile(file), before) << "a start with room writes only what changed";
+    }
+    EXPECT_EQ(requestsTo("/api/app_install"), 1u);
+}
+
+// A first start on a disk that is full, or that has room for the settings
+// but not for the resources: the same message, and with room the next
+// start is a first start like any other.
+TEST_F(FullDisk, FirstStartWithoutRoomSaysSoAndTheNextOneUnpacks) {
+    for (const size_t leave : {size_t(0), size_t(256 * 1024)}) {
+        SCOPED_TRACE(leave == 0 ? "full" : "room for the settings only");
+        fs::remove_all(w_.dataDir());
+        fs::create_directories(w_.dataDir());
+        fill(leave);
+        ASSERT_TRUE(w_.start());
+        expectNoSpaceStop();
+        EXPECT_FALSE(eng::Settings::getBool("assetLoaded", false));
+        w_.stop();
+        EXPECT_FALSE(fs::exists(w_.dataDir() + KovraRes::PREPARED_ARCHIVE)) << "a part of the archive was left";
+
+        makeRoom();
+        ASSERT_TRUE(w_.start());
+        ASSERT_TRUE(runToMenu());
+        EXPECT_TRUE(sawText("Initializing..."));
+        EXPECT_EQ(missingLines(), std::vector<std::string>{});
+        w_.stop();
+    }
+    ASSERT_TRUE(server_.waitForRequests(2));
+    EXPECT_GE(requestsTo("/api/app_install"), 1u);
 }
 
 } // namespace

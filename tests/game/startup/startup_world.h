@@ -33,14 +33,21 @@ namespace kvtest {
 
 class StartupWorld {
 public:
-    StartupWorld() {
+    StartupWorld() : data_(root_ / "data/") {
         std::filesystem::create_directories(assetsDir());
         std::filesystem::create_directories(dataDir());
     }
     ~StartupWorld() { stop(); }
 
     std::string assetsDir() const { return root_ / "assets/"; }
-    std::string dataDir() const { return root_ / "data/"; }
+    std::string dataDir() const { return data_; }
+    // A folder of this world's own for the tests' other places.
+    std::string scratch(const std::string& name) const { return root_ / name; }
+    // Later starts use another data folder (a moved one, another disk).
+    void setDataDir(const std::string& dir) {
+        data_ = dir.back() == '/' ? dir : dir + "/";
+        std::filesystem::create_directories(data_);
+    }
 
     // The demo content pack the build made, copied so a test may spoil it.
     void useBuiltContent() const {
@@ -111,6 +118,7 @@ public:
 
 private:
     TempDir root_;
+    std::string data_;
     std::unique_ptr<Harness> harness_;
     bool started_ = false;
 };

@@ -27,6 +27,9 @@ void resetCoreState() {
     KovraRes::respath.clear();
     KovraRes::unzDone = false;
     KovraRes::unzFailed = false;
+    KovraRes::unzNoSpace = false;
+    KovraRes::respathReplaced = false;
+    KovraUserData::dataFolderUnwritable = false;
     KovraRes::unzTotal = 0;
     KovraRes::unzProcessed = 0;
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The typed key-value settings store: one file in the writable directory,
-// every change written through a temporary file and an atomic rename. A
-// corrupt file is kept aside and the store starts from defaults.
+// every change written through a temporary file and an atomic rename.
 // Every write journals ev "setting" with "key" and "type" (never the value);
 // a removal journals type "removed".
 //
-// A damaged file is moved to "<file>.corrupt-<n>" (the first free n) with
-// one log line. Keys and values are any bytes. The getters parse the
-// stored text whichever setter wrote it: bool "true"/"false" (or "1"/"0"),
-// int and float a leading decimal number; other text gives the fallback.
+// Each write keeps the file it replaces as "<file>.prev", the last good
+// copy. A damaged file is moved to "<file>.corrupt-<n>" (the first free n)
+// and the store starts from the previous copy when that one is intact, or
+// else from defaults, with one log line either way; so a damaged file
+// loses only the last change. Keys and values are any bytes. The getters
+// parse the stored text whichever setter wrote it: bool "true"/"false" (or
+// "1"/"0"), int and float a leading decimal number; other text gives the
+// fallback.
 // The first use without open() opens the default file; with no writable
 // directory, or a file that cannot be read or moved aside, the values are
 // kept in memory only (one log line).

@@ -30,6 +30,7 @@ struct Store {
     bool writeFailing = false; // a failed write was logged; log again only after a success
     std::string path;
     SettingMap values;
+    std::string goodBytes;      // what the store file holds now, when it was read or written here
 };
 
 Store& store() {
@@ -57,10 +58,20 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string previousOf(const std::string& path) { return path + ".prev"; }
+
+// The file about to be replaced was read whole or written by this store, so
+// it is a good copy: it stays as "<path>.prev" (a second name for the same
+// bytes, made under a temporary name and renamed, so the copy is always
+// whole). Without hard links the bytes are written out instead.
+void keepPrevious(const std::string& path, const std::string& goodBytes);
+
 // The whole file goes to a temporary beside it, is flushed to the disk and
 // only then renamed over the old one, so that a crash at any moment leaves
-// either the old file or the new one, never a mixture.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+// either the old file or the new one, never a mixture. The old one becomes
+// the previous copy just before the rename.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error,
+                 const std::string* previousBytes = nullptr) {
     const std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -78,6 +89,7 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
         ::unlink(tmp.c_str());
         return false;
     }
+    if (previousBytes) keepPrevious(path, *previousBytes);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         error = std::strerror(errno);
         ::unlink(tmp.c_str());
@@ -92,6 +104,20 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     return true;
 }
 
+void keepPrevious(const std::string& path, const std::string& goodBytes) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;   // nothing to keep (first write, or moved aside)
+    const std::string prev = previousOf(path);
+    const std::string linkTmp = prev + ".tmp";
+    ::unlink(linkTmp.c_str());
+    if (::link(path.c_str(), linkTmp.c_str()) == 0) {
+        if (::rename(linkTmp.c_str(), prev.c_str()) != 0) ::unlink(linkTmp.c_str());
+        return;
+    }
+    std::string ignored;
+    if (!goodBytes.empty()) replaceFile(prev, goodBytes, ignored);
+}
+
 // A damaged file is never overwritten: it moves to the first free
 // "<path>.corrupt-<n>" so that it can still be looked at.
 bool keepAside(const std::string& path, std::string& aside) {
@@ -104,8 +130,45 @@ bool keepAside(const std::string& path, std::string& aside) {
     return false;
 }
 
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult readWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    uint8_t buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+// The previous copy, when it is whole and intact.
+bool readPrevious(const std::string& path, SettingMap& values, std::string& bytesOut) {
+    std::vector<uint8_t> bytes;
+    std::string error, reason;
+    if (readWhole(previousOf(path), bytes, error) != ReadResult::Read) return false;
+    if (!settings_file::decode(bytes.data(), bytes.size(), values, reason)) return false;
+    bytesOut.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
 void load(Store& s) {
     s.values.clear();
+    s.goodBytes.clear();
     s.persistent = false;
     s.writeFailing = false;
     if (s.path.empty()) {
@@ -113,47 +176,38 @@ void load(Store& s) {
         return;
     }
     ::unlink((s.path + ".tmp").c_str());   // left over by a write that never finished
+    ::unlink((previousOf(s.path) + ".tmp").c_str());
 
-    int fd = ::open(s.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            s.persistent = true;
-            return;
-        }
-        logf("settings: cannot read %s (%s); settings are kept in memory only", s.path.c_str(), std::strerror(errno));
-        return;
-    }
     std::vector<uint8_t> bytes;
-    uint8_t buf[16384];
-    bool readOk = true;
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            readOk = false;
-            break;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
-    ::close(fd);
-    if (!readOk) {
-        logf("settings: cannot read %s; settings are kept in memory only", s.path.c_str());
+    std::string error;
+    switch (readWhole(s.path, bytes, error)) {
+    case ReadResult::Missing:
+        // Only a crash between moving a damaged file aside and the next
+        // write leaves the previous copy alone.
+        s.persistent = true;
+        if (readPrevious(s.path, s.values, s.goodBytes))
+            logf("settings: %s is missing; the previous copy is used", s.path.c_str());
         return;
+    case ReadResult::Failed:
+        logf("settings: cannot read %s (%s); settings are kept in memory only", s.path.c_str(), error.c_str());
+        return;
+    case ReadResult::Read: break;
     }
     std::string reason;
     if (settings_file::decode(bytes.data(), bytes.size(), s.values, reason)) {
+        s.goodBytes.assign(bytes.begin(), bytes.end());
         s.persistent = true;
         return;
     }
+    const bool previous = readPrevious(s.path, s.values, s.goodBytes);
+    const char* from = previous ? "the previous copy is used" : "starting from defaults";
     std::string aside;
     if (keepAside(s.path, aside)) {
-        logf("settings: %s is damaged (%s); kept as %s, starting from defaults", s.path.c_str(), reason.c_str(),
-             aside.c_str());
+        logf("settings: %s is damaged (%s); kept as %s, %s", s.path.c_str(), reason.c_str(), aside.c_str(), from);
         s.persistent = true;
     } else {
-        logf("settings: %s is damaged (%s) and cannot be moved aside; settings are kept in memory only",
-             s.path.c_str(), reason.c_str());
+        logf("settings: %s is damaged (%s) and cannot be moved aside; %s, kept in memory only", s.path.c_str(),
+             reason.c_str(), from);
     }
 }
 
@@ -168,7 +222,9 @@ void ensureOpen(Store& s) {
 void persist(Store& s) {
     if (!s.persistent) return;
     std::string error;
-    if (replaceFile(s.path, settings_file::encode(s.values), error)) {
+    std::string bytes = settings_file::encode(s.values);
+    if (replaceFile(s.path, bytes, error, &s.goodBytes)) {
+        s.goodBytes = std::move(bytes);
         s.writeFailing = false;
     } else if (!s.writeFailing) {
         s.writeFailing = true;
@@ -226,6 +282,7 @@ void Settings::close() {
     auto& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.values.clear();
+    s.goodBytes.clear();
     s.opened = false;
     s.persistent = false;
     s.path.clear();
