@@ -82,7 +82,7 @@ inline size_t dropByeSkeletonRead(std::vector<Line>& trace) {
 
 // The nodes of a "tree" record.
 struct TreeNode {
-    std::string cls, name, text, frame;
+    std::string cls, name, text, frame, file;
     std::vector<double> box;
     bool visible = false;
     int depth = 0;
@@ -103,6 +103,7 @@ inline std::vector<TreeNode> treeNodes(const Line& l) {
         t.name = member(n, "name");
         t.text = member(n, "text");
         t.frame = member(n, "frame");
+        t.file = member(n, "file");
         t.visible = n.HasMember("visible") && n["visible"].IsBool() && n["visible"].GetBool();
         t.depth = n.HasMember("depth") && n["depth"].IsInt() ? n["depth"].GetInt() : 0;
         t.opacity = n.HasMember("opacity") && n["opacity"].IsInt() ? n["opacity"].GetInt() : 255;
