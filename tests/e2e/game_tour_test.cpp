@@ -115,6 +115,80 @@ std::set<std::string> shownFrames(const Line& l) {
     return out;
 }
 
+// A node's box: x, y, width, height in window units.
+bool overlap(const std::vector<double>& a, const std::vector<double>& b) {
+    const double slack = 1;   // boxes that only touch are apart
+    return a[0] + slack < b[0] + b[2] && b[0] + slack < a[0] + a[2] && a[1] + slack < b[1] + b[3] &&
+           b[1] + slack < a[1] + a[3];
+}
+
+bool shown(const kvtest::TreeNode& n) { return n.visible && n.opacity > 0 && n.box.size() == 4 && n.box[2] > 1 && n.box[3] > 1; }
+bool picture(const kvtest::TreeNode& n) { return !n.frame.empty() || !n.file.empty(); }
+std::string pictureName(const kvtest::TreeNode& n) { return n.frame.empty() ? n.file : n.frame; }
+
+// Layout faults in one "tree" record of the shown screen: a control (a
+// menu item) with an opaque picture drawn over it that is not its own, on
+// the main menu controls that overlap or leave the window, and grid cards
+// reaching out of their scroll view's sides. With a dialog open only the
+// dialog's controls count: it covers the screen under it on purpose.
+std::vector<std::string> layoutFaults(const Line& tree, double width, double height) {
+    std::vector<std::string> faults;
+    const std::vector<kvtest::TreeNode> all = kvtest::treeNodes(tree);
+    size_t first = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].depth == 0) first = i;
+    const std::vector<kvtest::TreeNode> nodes(all.begin() + long(first), all.end());
+    // A node's subtree is the run of deeper nodes that follows it.
+    auto endOf = [&](size_t i) {
+        size_t j = i + 1;
+        while (j < nodes.size() && nodes[j].depth > nodes[i].depth) ++j;
+        return j;
+    };
+    auto where = [](const kvtest::TreeNode& n) {
+        std::ostringstream s;
+        s << "[" << n.box[0] << ", " << n.box[1] << ", " << n.box[2] << " x " << n.box[3] << "]";
+        return s.str();
+    };
+    size_t lo = 0, hi = nodes.size();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].cls.rfind("Dialog", 0) == 0 && shown(nodes[i])) lo = i, hi = endOf(i);
+
+    std::vector<size_t> controls;
+    for (size_t i = lo; i < hi; ++i)
+        if (nodes[i].cls.find("MenuItem") != std::string::npos && shown(nodes[i])) controls.push_back(i);
+    for (size_t c : controls) {
+        std::string own;
+        for (size_t k = c + 1; k < endOf(c) && own.empty(); ++k)
+            if (picture(nodes[k])) own = pictureName(nodes[k]);
+        for (size_t j = endOf(c); j < nodes.size(); ++j) {
+            const kvtest::TreeNode& m = nodes[j];
+            if (picture(m) && shown(m) && m.opacity >= 250 && overlap(nodes[c].box, m.box))
+                faults.push_back("control " + own + " " + where(nodes[c]) + " under " + pictureName(m) + " " + where(m));
+        }
+    }
+    if (tree.layer == "SceneMenu") {
+        for (size_t a = 0; a < controls.size(); ++a) {
+            const kvtest::TreeNode& n = nodes[controls[a]];
+            if (n.box[0] < -1 || n.box[1] < -1 || n.box[0] + n.box[2] > width + 1 || n.box[1] + n.box[3] > height + 1)
+                faults.push_back("menu control outside the window " + where(n));
+            for (size_t b = a + 1; b < controls.size(); ++b)
+                if (overlap(n.box, nodes[controls[b]].box))
+                    faults.push_back("menu controls overlap " + where(n) + " " + where(nodes[controls[b]]));
+        }
+    }
+    for (size_t v = 0; v < nodes.size(); ++v) {
+        if (nodes[v].cls.find("ScrollView") == std::string::npos || !shown(nodes[v])) continue;
+        const std::vector<double>& view = nodes[v].box;
+        for (size_t k = v + 1; k < endOf(v); ++k) {
+            const kvtest::TreeNode& card = nodes[k];
+            if (card.cls.find("Button") == std::string::npos || !shown(card)) continue;
+            if (card.box[0] < view[0] - 0.5 || card.box[0] + card.box[2] > view[0] + view[2] + 0.5)
+                faults.push_back("card " + where(card) + " cut by its view " + where(nodes[v]));
+        }
+    }
+    return faults;
+}
+
 class GameTour : public kvtest::RunnerTour {
 protected:
     void SetUp() override {
@@ -302,12 +376,37 @@ TEST_F(GameTour, EveryScreenAndButtonFromAFirstStartToTheGoodbye) {
     }
 
     // Both exit dialogs, each run leaving through one of them.
+    // (The layout of every screen is checked by EveryScreenShowsItsControlsAndCards.)
     for (const TourRun& run : runs) {
         const std::vector<Line>& t = traces[run.name];
         const auto last = std::find_if(t.rbegin(), t.rend(), [](const Line& l) { return l.ev == "dialog" && l.op == "close"; });
         ASSERT_NE(last, t.rend()) << run.name;
         EXPECT_TRUE(last->cls == "DialogExit" || last->cls == "DialogExitAds") << run.name << ": " << last->json;
     }
+}
+
+// Every screen the tour takes a picture of, looked at in its tree at the
+// same moment: its controls visible and apart, its cards in their places.
+TEST_F(GameTour, EveryScreenShowsItsControlsAndCards) {
+    std::set<std::string> looked;
+    for (const TourRun& run : tourRuns()) {
+        SCOPED_TRACE("run " + run.name);
+        std::istringstream in(kvtest::readFile(kTourDir + run.script));
+        std::string script;
+        for (std::string line; std::getline(in, line);) {
+            script += line + "\n";
+            if (line.rfind("shot ", 0) == 0) script += "tree\n";
+        }
+        const std::vector<Line> trace = runScript(run.name, "data", script, options(run));
+        for (const Line& l : trace) {
+            if (l.ev != "tree") continue;
+            looked.insert(l.layer);
+            for (const std::string& fault : layoutFaults(l, 1366, 768)) ADD_FAILURE() << l.layer << " at " << l.t << " s: " << fault;
+        }
+    }
+    for (const char* screen : {"SceneMenu", "SceneBelajar", "SceneBelajarMode2", "SceneBermainTebakCepat",
+                               "SceneKhususOrangTua", "SceneInfo"})
+        EXPECT_TRUE(looked.count(screen)) << screen;
 }
 
 } // namespace

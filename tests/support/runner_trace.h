@@ -82,9 +82,11 @@ inline size_t dropByeSkeletonRead(std::vector<Line>& trace) {
 
 // The nodes of a "tree" record.
 struct TreeNode {
-    std::string cls, name, text, frame;
+    std::string cls, name, text, frame, file;
     std::vector<double> box;
     bool visible = false;
+    int depth = 0;
+    int opacity = 255;
 };
 
 inline std::vector<TreeNode> treeNodes(const Line& l) {
@@ -101,7 +103,10 @@ inline std::vector<TreeNode> treeNodes(const Line& l) {
         t.name = member(n, "name");
         t.text = member(n, "text");
         t.frame = member(n, "frame");
+        t.file = member(n, "file");
         t.visible = n.HasMember("visible") && n["visible"].IsBool() && n["visible"].GetBool();
+        t.depth = n.HasMember("depth") && n["depth"].IsInt() ? n["depth"].GetInt() : 0;
+        t.opacity = n.HasMember("opacity") && n["opacity"].IsInt() ? n["opacity"].GetInt() : 255;
         if (n.HasMember("box") && n["box"].IsArray())
             for (const auto& b : n["box"].GetArray()) t.box.push_back(b.GetDouble());
         out.push_back(t);

@@ -49,7 +49,9 @@ option marker.offset 10
     ASSERT_TRUE(f.colour);
     EXPECT_EQ(f.colour->g, 0x20);
     EXPECT_EQ(m->entries[1].name, "fonts dir/Si Kancil.png");
-    EXPECT_EQ(m->entries[1].text, "Si Kancil");  // the name when no text is given
+    EXPECT_EQ(m->entries[1].text, "");  // no text given: only the name as a small tag
+    EXPECT_EQ(m->entries[1].tag, "Si Kancil");
+    EXPECT_EQ(f.tag, "");
     EXPECT_TRUE(m->entries[2].packaged);
     EXPECT_EQ(m->entries[3].say, "di \"sebut\"");
     EXPECT_EQ(m->entries[4].tone.endHz, 450);

@@ -168,14 +168,14 @@ int CardPainter::fitSize(const std::vector<std::string>& lines, int w, int h, in
     return 6;
 }
 
-void CardPainter::writeText(Image& img, const std::string& text, int x, int y, int w, int h) const {
-    if (!impl_->ok || text.empty() || w < 4 || h < 4) return;
+int CardPainter::writeText(Image& img, const std::string& text, int x, int y, int w, int h) const {
+    if (!impl_->ok || text.empty() || w < 4 || h < 4) return 0;
     std::vector<std::string> lines = splitLines(text);
     std::lock_guard<std::mutex> lock(impl_->mutex);
 
     int outline = 1;
     int size = fitSize(lines, w, h, outline);
-    if (size == 0) return;
+    if (size == 0) return 0;
     // Long lines that only fit small read better broken into words.
     for (size_t n = 2; n <= 3; ++n) {
         std::vector<std::string> alt;
@@ -194,7 +194,7 @@ void CardPainter::writeText(Image& img, const std::string& text, int x, int y, i
     }
     TTF_Font* inner = impl_->font(size, 0);
     TTF_Font* outer = impl_->font(size, outline);
-    if (!inner || !outer) return;
+    if (!inner || !outer) return 0;
     int lineH = TTF_FontLineSkip(inner);
 
     int total = lineH * int(lines.size());
@@ -212,9 +212,37 @@ void CardPainter::writeText(Image& img, const std::string& text, int x, int y, i
         if (back) SDL_FreeSurface(back);
         if (front) SDL_FreeSurface(front);
     }
+    return size;
 }
 
-Image CardPainter::draw(const CardSpec& spec) const {
+namespace {
+
+// The corner tag: one line, small and half transparent, shrunk to the
+// picture's width or left out when even the smallest size does not fit.
+int writeTag(Image& img, TTF_Font* (*open)(const void*, int), const void* ctx, const std::string& tag, int border,
+             bool centred) {
+    int size = std::min(kMaxTagSize, std::max(6, img.height() / 5));
+    for (; size >= 6; --size) {
+        TTF_Font* f = open(ctx, size);
+        if (!f) return 0;
+        int tw = 0, th = 0;
+        TTF_SizeUTF8(f, tag.c_str(), &tw, &th);
+        if (tw + 2 * border + 4 > img.width() || th + 2 * border > img.height()) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, tag.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return 0;
+        // Round shapes have no corners: their tag sits low in the middle.
+        const int x = centred ? (img.width() - s->w) / 2 : img.width() - border - 2 - s->w;
+        const int y = centred ? img.height() - border - img.height() / 8 - s->h : img.height() - border - s->h;
+        blendSurface(img, s, x, y, Rgba{40, 30, 30, 150});
+        SDL_FreeSurface(s);
+        return size;
+    }
+    return 0;
+}
+
+} // namespace
+
+Image CardPainter::draw(const CardSpec& spec, CardWriting* wrote) const {
     Image img(spec.width, spec.height);
     float w = float(spec.width), h = float(spec.height);
     Rgba edge = mix(spec.colour, Rgba{30, 20, 20, spec.colour.a}, 0.35f);
@@ -245,7 +273,17 @@ Image CardPainter::draw(const CardSpec& spec) const {
         // Round shapes keep their text inside the inscribed rectangle.
         float inset = spec.shape == Shape::Card || spec.shape == Shape::Backdrop ? 0.06f : 0.17f;
         int mx = int(w * inset) + int(border), my = int(h * inset) + int(border);
-        writeText(img, spec.text, mx, my, spec.width - 2 * mx, spec.height - 2 * my);
+        int textSize = writeText(img, spec.text, mx, my, spec.width - 2 * mx, spec.height - 2 * my);
+        int tagSize = 0;
+        if (impl_->ok && !spec.tag.empty()) {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            auto open = [](const void* ctx, int size) { return static_cast<const Impl*>(ctx)->font(size, 0); };
+            tagSize = writeTag(img, open, impl_.get(), spec.tag, int(border),
+                               spec.shape != Shape::Card && spec.shape != Shape::Backdrop);
+        }
+        if (wrote) *wrote = {textSize, tagSize};
+    } else if (wrote) {
+        *wrote = {};
     }
     return img;
 }

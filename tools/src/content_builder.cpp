@@ -125,6 +125,10 @@ private:
 
 } // namespace
 
+CardSpec cardSpecOf(const ManifestEntry& e) {
+    return CardSpec{e.width, e.height, e.shape, e.colour ? *e.colour : colourForName(e.name), e.text, e.tag};
+}
+
 bool validateManifest(const Manifest& m, std::string& error) {
     if (!checkSettings(m.settings, error)) return false;
     int packs = packCount(m);
@@ -193,9 +197,7 @@ bool buildContentPack(const Manifest& m, const BuildOptions& o, BuildSummary& su
             treeFiles.push_back(rel);
         }
     };
-    auto cardOf = [&](const ManifestEntry& e) {
-        return CardSpec{e.width, e.height, e.shape, e.colour ? *e.colour : colourForName(e.name), e.text};
-    };
+    auto cardOf = [](const ManifestEntry& e) { return cardSpecOf(e); };
     auto serialOf = [](const std::string& name) { return uint32_t(fnv64(name)); };
 
     // Jobs: the texture packs first (the longest), then one per entry.

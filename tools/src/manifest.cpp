@@ -198,7 +198,8 @@ std::optional<Manifest> parseManifest(const std::string& text, ManifestError& er
         case EntryKind::Frame:
         case EntryKind::Image: {
             auto t = take("text");
-            e.text = t ? unescapeText(*t) : defaultText(e.name);
+            if (t) e.text = unescapeText(*t);
+            else e.tag = defaultText(e.name);
             if (auto s = take("shape")) {
                 auto sh = parseShape(*s);
                 if (!sh) return fail(e.name + ": bad shape " + *s);

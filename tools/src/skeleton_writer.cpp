@@ -130,7 +130,7 @@ SkeletonFiles makeSkeleton(const SkeletonSpec& spec, const CardPainter& painter)
     auto layout = packShelves({{"body", bodyW, bodyH}, {"head", headW, headH}}, 4096, 2);
     if (!layout) return files;
     files.page = Image(layout->width, layout->height);
-    Image body = painter.draw({bodyW, bodyH, Shape::Card, spec.colour, spec.name});
+    Image body = painter.draw({bodyW, bodyH, Shape::Card, spec.colour, "", spec.name});
     Image head = painter.draw({headW, headH, Shape::Round, Rgba{245, 205, 160, 255}, ""});
     // Two eyes, so that the character reads as one.
     for (int side : {-1, 1})

@@ -128,33 +128,33 @@ TEST_F(CrossAdsSide, ColumnLayoutFollowsThePictureSizes) {
     Strip s = grownColumn();
     ASSERT_EQ(s.icons.size(), 4u);
 
-    // Shipped sizes: more-games panel 130 x 430, icon panel 120 x 120,
-    // bottom panel 110 x 110, window 768 high: the gap is
-    // (768 - 43 - 430 - 480) / 5 = -37 (the icons overlap; kept).
-    EXPECT_EQ(s.more->getContentSize(), eng::Size(130, 430));
-    EXPECT_EQ(s.more->getPosition(), eng::Vec2(65, 553));
+    // Shipped sizes: more-games panel 130 x 200, icon panel 110 x 110,
+    // bottom panel 120 x 40, window 768 high: the gap is
+    // (768 - 43 - 200 - 440) / 5 = 17.
+    EXPECT_EQ(s.more->getContentSize(), eng::Size(130, 200));
+    EXPECT_EQ(s.more->getPosition(), eng::Vec2(65, 668));
     EXPECT_EQ(s.more->getScale(), 1.0f);
     // the badge in the button's top-left corner (64 x 32 at 0.75)
     eng::Sprite* badge = findSprite(s.more->getNormalImage(), "AdColor");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->getBoundingBox().size, eng::Size(48, 24));
-    EXPECT_EQ(badge->getPosition(), eng::Vec2(24, 430 - 12));
+    EXPECT_EQ(badge->getPosition(), eng::Vec2(24, 200 - 12));
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(s.icons[i]->getPosition(), eng::Vec2(65, 315 - 83 * i));
+        EXPECT_EQ(s.icons[i]->getPosition(), eng::Vec2(65, 496 - 127 * i));
         auto* unit = dynamic_cast<Side::UnitName*>(s.icons[i]->getUserObject());
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->value(), Side::ICON_UNITS[i]);
         // the cached picture at its own size, centred on the panel
         eng::Sprite* picture = findSprite(s.icons[i], "unit_icon_ads");
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->getPosition(), eng::Vec2(60, 60));
+        EXPECT_EQ(picture->getPosition(), eng::Vec2(55, 55));
         EXPECT_EQ(picture->getScale(), 1.0f);
     }
     eng::Node* panel = s.layer->getChildren().back();
     EXPECT_NE(dynamic_cast<eng::ImageMenuItem*>(panel), nullptr);
     EXPECT_NE(panel->getParent(), s.menu);
-    EXPECT_EQ(panel->getPosition(), eng::Vec2(65, 55 + 10));
+    EXPECT_EQ(panel->getPosition(), eng::Vec2(65, 20 + 5));
     EXPECT_EQ(missingPictures(), std::vector<std::string>{});
 }
 
@@ -226,10 +226,10 @@ TEST_F(CrossAdsSide, BarsLayTheIconsInARowAndSlideInVertically) {
         const char* panel;
         float moreY, iconY, gradientY, slideFrom;
     };
-    // Shipped sizes as above; the bar is 130 high, the icons 140 apart.
+    // Shipped sizes as above; the bar is 130 high, the icons 130 apart.
     const std::vector<Case> cases = {
-        {Side::TOP, "PanelMoreGamesA.png", 768 - 215, 768 - 65, 768 - 130, 130},
-        {Side::BOTTOM, "PanelMoreGamesB.png", 215, 65, 0, -130},
+        {Side::TOP, "PanelMoreGamesA.png", 768 - 100, 768 - 65, 768 - 130, 130},
+        {Side::BOTTOM, "PanelMoreGamesB.png", 100, 65, 0, -130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -242,12 +242,12 @@ TEST_F(CrossAdsSide, BarsLayTheIconsInARowAndSlideInVertically) {
         ASSERT_NE(normal, nullptr);
         EXPECT_NE(normal->getFile().find(c.panel), std::string::npos) << normal->getFile();
         EXPECT_EQ(s.more->getPosition(), eng::Vec2(65, c.moreY));
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.icons[i]->getPosition(), eng::Vec2(210 + 140 * i, c.iconY)) << i;
-        EXPECT_EQ(s.gradient->getContentSize(), eng::Size(130 + 140 * 4, 130));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.icons[i]->getPosition(), eng::Vec2(205 + 130 * i, c.iconY)) << i;
+        EXPECT_EQ(s.gradient->getContentSize(), eng::Size(130 + 130 * 4, 130));
         EXPECT_EQ(s.gradient->getPositionY(), c.gradientY);
         ASSERT_EQ(s.gradient->getChildrenCount(), 1u);
         eng::Node* tail = s.gradient->getChildren()[0];
-        EXPECT_EQ(tail->getPosition(), eng::Vec2(690, 0));
+        EXPECT_EQ(tail->getPosition(), eng::Vec2(650, 0));
         EXPECT_EQ(tail->getContentSize(), eng::Size(40, 130));
         h().seconds(0.5);
         EXPECT_EQ(s.layer->getPosition(), eng::Vec2(0, 0));
@@ -265,12 +265,12 @@ TEST_F(CrossAdsSide, FixedWidthTabletShrinksTheColumnToItsLayoutBox) {
     EXPECT_EQ(s.layer->getPosition(), eng::Vec2(0, 128.25f));
     EXPECT_EQ(s.gradient->getContentSize(), eng::Size(130, 768));
     EXPECT_FLOAT_EQ(s.more->getPositionX(), 0.7f * 65);
-    EXPECT_FLOAT_EQ(s.more->getPositionY(), 768 - 0.7f * 215);
-    // gap (768 - 43 - 0.7 * 430 - 4 * 0.7 * 120) / 5 = 17.6
+    EXPECT_FLOAT_EQ(s.more->getPositionY(), 768 - 0.7f * 100);
+    // gap (768 - 43 - 0.7 * 200 - 4 * 0.7 * 110) / 5 = 55.4
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(s.icons[i]->getScale(), 0.7f);
-        EXPECT_NEAR(s.icons[i]->getPositionY(), 617.5f - 150.5f - 42 - 17.6f - i * (17.6f + 84), 1e-3);
+        EXPECT_NEAR(s.icons[i]->getPositionY(), 698 - 70 - 38.5f - 55.4f - i * (55.4f + 77), 1e-3);
     }
 }
 

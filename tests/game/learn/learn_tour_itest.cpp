@@ -25,7 +25,7 @@ TEST_F(LearnTour, BothModesOfEveryCategory) {
     const char* const prefix[6] = {"pakaian", "rumah", "tarian", "senjata", "musik", "makanan"};
     std::ostringstream s;
     s << "wait 22\n"
-         "tap 686 235\n"   // the menu's Learn
+         "tap 586 235\n"   // the menu's Learn
          "wait 3\n";
     for (int c = 0; c < 6; ++c) {
         s << "tap " << choice[c][0] << ' ' << choice[c][1] << "\nwait 3.2\n";

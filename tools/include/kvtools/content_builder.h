@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "kvtools/card.h"
 #include "kvtools/manifest.h"
 
 namespace kvtools {
@@ -37,6 +38,9 @@ struct BuildSummary {
     size_t frames = 0, packs = 0, pictures = 0, sounds = 0, spoken = 0, fromCache = 0, toneVoices = 0;
     size_t fonts = 0, skeletons = 0, treeFiles = 0, archiveBytes = 0;
 };
+
+// The card a picture or frame entry is drawn as.
+CardSpec cardSpecOf(const ManifestEntry& e);
 
 // Checks what the parser cannot see alone: the settings, the packs (every
 // frame in a pack that exists, no pack empty) and outputs that would

@@ -4,6 +4,10 @@
 //
 //   frame    NAME WxH pack=N [text=..] [colour=#rrggbb] [shape=card|round|star|dot|backdrop]
 //   image    PATH WxH [text=..] [colour=..] [shape=..]      a picture file
+//
+// A picture's text is the words it stands for, written large; text=""
+// writes nothing (a picture the game writes its own label on). Without
+// text a picture carries only its name as a small tag in a corner.
 //   voice    NAME say=TEXT                                  NAME.ogg, spoken
 //   effect   NAME tone=HZ[-HZ] len=SECONDS [wave=sine|square|triangle|noise]
 //   music    NAME notes="C5 E5 -" beat=SECONDS
@@ -38,7 +42,8 @@ struct ManifestEntry {
     int line = 0;
     int width = 0, height = 0;  // pictures, frames, skeletons
     int pack = -1;              // frames
-    std::string text;           // pictures: what is written on them
+    std::string text;           // pictures: the words written on them, large
+    std::string tag;            // pictures without text: their small name tag
     std::optional<Rgba> colour;
     Shape shape = Shape::Card;
     std::string say;            // voices
