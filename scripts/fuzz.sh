@@ -35,6 +35,11 @@ while read -r name exe; do
   args=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048
         -artifact_prefix="$BUILD/fuzz/findings/$name-")
   [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
+  # A target's own libFuzzer flags, one a line: a reader of deeply nested
+  # text needs inputs longer than libFuzzer's guess from the seeds.
+  if [ -f "fuzz/$name.flags" ]; then
+    while read -r flag; do [ -n "$flag" ] && args+=("$flag"); done <"fuzz/$name.flags"
+  fi
   log="$BUILD/fuzz/$name.log"
   echo "== fuzz $name (${SECONDS_EACH} s)"
   if "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1; then

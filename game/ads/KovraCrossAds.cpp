@@ -1,7 +1,5 @@
 #include "ads/KovraCrossAds.h"
 
-#include <rapidjson/document.h>
-
 #include <cctype>
 #include <chrono>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "eng/files.h"
 #include "eng/frame_cache.h"
 #include "eng/journal.h"
+#include "eng/json.h"
 #include "eng/log.h"
 #include "eng/main_queue.h"
 #include "eng/net/http_client.h"
@@ -125,17 +124,15 @@ void pictureArrived(int slot, const std::string& unitName) {
     }
 }
 
-// Present members must have the types the list promises; an entry that
-// breaks that is not an ad.
-bool wellFormed(const rapidjson::Value& e) {
-    if (!e.IsObject()) return false;
-    auto id = e.FindMember("id_unit");
-    if (id != e.MemberEnd() && !id->value.IsInt()) return false;
-    auto name = e.FindMember("name_unit");
-    if (name != e.MemberEnd() && !name->value.IsString()) return false;
-    auto url = e.FindMember("url_image");
-    if (url != e.MemberEnd() && !url->value.IsString()) return false;
-    return true;
+// A member of another type than the list promises counts as absent, so
+// one mistyped member costs only itself, not the whole unit.
+const rapidjson::Value* member(const rapidjson::Value& e, const char* name, bool (rapidjson::Value::*wanted)() const,
+                               int& mistyped) {
+    auto it = e.FindMember(name);
+    if (it == e.MemberEnd()) return nullptr;
+    if ((it->value.*wanted)()) return &it->value;
+    ++mistyped;
+    return nullptr;
 }
 
 std::string text(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
@@ -266,8 +263,12 @@ void KovraCrossAds::downloadImage(std::string unitName, std::string pictureUrl) 
 
 void KovraCrossAds::parseAds() {
     rapidjson::Document doc;
-    doc.Parse(_jsonData.data(), _jsonData.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    const eng::json::Outcome parsed = eng::json::parse(doc, _jsonData);
+    if (parsed.tooDeep) {
+        eng::log("KovraCrossAds: the ad list is " + parsed.error + "; no ads");
+        return;
+    }
+    if (!parsed.ok || !doc.IsObject()) {
         eng::log("KovraCrossAds: the ad list is not a JSON object; no ads");
         return;
     }
@@ -277,21 +278,24 @@ void KovraCrossAds::parseAds() {
         return;
     }
     int skipped = 0;
+    int mistyped = 0;
     for (const rapidjson::Value& e : ads->value.GetArray()) {
-        if (!wellFormed(e)) {
+        if (!e.IsObject()) {
             ++skipped;
             continue;
         }
         AdsStruct ad;
-        if (auto it = e.FindMember("id_unit"); it != e.MemberEnd()) ad.id = it->value.GetInt();
-        if (auto it = e.FindMember("name_unit"); it != e.MemberEnd()) ad.name = text(it->value);
-        if (auto it = e.FindMember("url_image"); it != e.MemberEnd()) {
-            ad.url = text(it->value);
+        if (auto* v = member(e, "id_unit", &rapidjson::Value::IsInt, mistyped)) ad.id = v->GetInt();
+        if (auto* v = member(e, "name_unit", &rapidjson::Value::IsString, mistyped)) ad.name = text(*v);
+        if (auto* v = member(e, "url_image", &rapidjson::Value::IsString, mistyped)) {
+            ad.url = text(*v);
             downloadImage(ad.name, ad.url);
         }
         adsVector.push_back(std::move(ad));
     }
-    if (skipped > 0) eng::logf("KovraCrossAds: %d malformed entries of the ad list skipped", skipped);
+    if (skipped > 0) eng::logf("KovraCrossAds: %d entries of the ad list are not objects; skipped", skipped);
+    if (mistyped > 0)
+        eng::logf("KovraCrossAds: %d members of the ad list have the wrong type; taken as absent", mistyped);
 }
 
 int KovraCrossAds::getAdIdByName(std::string unitName) {

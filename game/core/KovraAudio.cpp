@@ -5,14 +5,13 @@
 #include <limits>
 #include <memory>
 
-#include <rapidjson/document.h>
-
 #include "core/GlobalVar.h"
 #include "core/KovraRes.h"
 #include "eng/actions.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/java/jni_call.h"
+#include "eng/json.h"
 #include "eng/log.h"
 #include "eng/node.h"
 #include "eng/random.h"
@@ -207,8 +206,12 @@ float KovraAudio::getDuration(std::string name) {
 void KovraAudio::setButtonMelodyData(std::string path) {
     const std::string text = eng::Files::readText(path);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    const eng::json::Outcome parsed = eng::json::parse(doc, text);
+    if (!parsed.ok) {
+        eng::log("KovraAudio: melody file " + path + " unreadable (" + parsed.error + "); the melody stays as it was");
+        return;
+    }
+    if (!doc.IsObject()) return;
     auto song = doc.FindMember("song");
     if (song == doc.MemberEnd()) return;
     if (!song->value.IsArray()) return;

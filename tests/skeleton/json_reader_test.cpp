@@ -124,6 +124,7 @@ TEST(JsonReader, BytesThatAreNoSkeletonGiveNoData) {
         {"cut short", full.substr(0, full.size() / 2)},
         {"trailing rubbish", full + "}"},
         {"deep nesting", std::string(200000, '[')},
+        {"deep, well formed", R"({"bones":[],"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}"},
         {"binary", std::string("{\"a\":\0}", 7)},
     };
     for (const auto& [what, bytes] : cases) {

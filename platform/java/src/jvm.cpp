@@ -188,6 +188,9 @@ bool startLocked(const JvmOptions& options) {
         texts.push_back("-Djava.class.path=" + pick(options.classPath, "java.classpath", KV_JAVA_JAR));
         texts.push_back("-Djava.awt.headless=true");
         texts.push_back("-Xrs");   // the VM leaves the process's signals (Ctrl-C...) alone
+        // No attach socket in the temporary folder: it would outlive a crash
+        // and let any process of the same user into this one.
+        texts.push_back("-XX:+DisableAttachMechanism");
         for (const std::string& o : options.options) texts.push_back(o);
         std::vector<JavaVMOption> vmOptions;
         for (const std::string& t : texts) vmOptions.push_back({const_cast<char*>(t.c_str()), nullptr});

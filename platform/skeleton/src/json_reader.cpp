@@ -1,7 +1,6 @@
 #include "eng/skel/json_reader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 
 #include "eng/files.h"
+#include "eng/json.h"
 #include "eng/log.h"
 
 namespace eng::skel {
@@ -289,11 +289,9 @@ std::unique_ptr<SkeletonData> JsonReader::readData(const char* data, size_t size
     }
 
     rapidjson::Document doc;
-    // Iterative, so that deep nesting cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
-    if (doc.HasParseError()) {
-        error_ = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at " +
-                 std::to_string(doc.GetErrorOffset());
+    const json::Outcome read = json::parse(doc, data, size);
+    if (!read.ok) {
+        error_ = read.error;
         return nullptr;
     }
     if (!doc.IsObject()) {

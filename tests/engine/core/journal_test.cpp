@@ -137,12 +137,19 @@ TEST(Journal, NotRetainedKeepsNothingWhileTheSinkGetsEveryRecord) {
     EXPECT_EQ(seen.load(), 4001);
 }
 
-TEST(Config, DeeplyNestedFilesAreReadWithoutRunningOffTheStack) {
+// A file nested past the reading limit is refused whole, before its tree
+// is built, with one log line; the values read before stay.
+TEST(Config, DeeplyNestedFilesAreRefusedWithOneLogLine) {
     Config::reset();
+    ASSERT_TRUE(Config::loadText(R"({"app.version":"1.0.0"})"));
+    Journal::instance().clear();
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-    EXPECT_TRUE(Config::loadText(R"({"app.version":"1.0.0","n":)" + deep + "}"));
+    EXPECT_FALSE(Config::loadText(R"({"app.version":"2.0.0","n":)" + deep + "}"));
     EXPECT_EQ(Config::get("app.version"), "1.0.0");
-    EXPECT_FALSE(Config::loadText(std::string(200000, '[')));   // unterminated
+    auto lines = Journal::instance().records("log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].str("text").find("nested deeper than"), std::string::npos) << lines[0].str("text");
+    EXPECT_FALSE(Config::loadText(std::string(200000, '[')));   // unterminated as well
     EXPECT_EQ(Config::get("app.version"), "1.0.0");
     Config::reset();
 }

@@ -176,19 +176,65 @@ TEST_F(CrossAdsServer, ImpressionsAndClicksCarryTheLastIdOfTheName) {
 TEST_F(CrossAdsServer, EntriesFillMissingMembersWithDefaults) {
     servePicture("e.png", kvtest::greyPng(6, 6));
     startWith(R"({"ads":[{"id_unit":5,"name_unit":"a"},{"name_unit":"a"},{"id_unit":9},)"
-              R"({"url_image":")" + pictureUrl("e.png") + R"("},{"id_unit":"8","name_unit":"b"},{},)"
+              R"({"url_image":")" + pictureUrl("e.png") + R"("},{},)"
               R"({"id_unit":1,"name_unit":"c","extra":[1,2]}],"other":true})");
 
     std::vector<std::tuple<int, std::string, std::string>> got;
     for (const auto& ad : KovraCrossAds::adsVector) got.emplace_back(ad.id, ad.name, ad.url);
     const std::vector<std::tuple<int, std::string, std::string>> want = {
         {5, "a", ""}, {0, "a", ""}, {9, "", ""}, {0, "", pictureUrl("e.png")}, {0, "", ""}, {1, "c", ""}};
-    EXPECT_EQ(got, want);   // the entry with a text id is no ad
+    EXPECT_EQ(got, want);
     EXPECT_EQ(KovraCrossAds::getAdIdByName("a"), 0);
-    EXPECT_EQ(KovraCrossAds::getAdIdByName("b"), 0);
     EXPECT_EQ(kvtest::readFile(internal("unit__ads.png")), kvtest::greyPng(6, 6));
     EXPECT_TRUE(KovraCrossAds::isLoaded(""));
     EXPECT_EQ(downloads("start").size(), 2u);   // the list and the one picture
+}
+
+// A member of the wrong type counts as absent: the unit keeps its other
+// members, its picture among them, and the list gets one log line.
+TEST_F(CrossAdsServer, MistypedMemberIsTakenAsAbsent) {
+    servePicture("p.png", kvtest::greyPng(5, 5));
+    const std::string pic = "\"" + pictureUrl("p.png") + "\"";
+    struct Row {
+        const char* what;
+        std::string id, name, url;   // the members' JSON texts
+        int wantId;
+        std::string wantName, wantUrl;
+        const char* picture;   // the unit whose picture arrives; nullptr for none
+    };
+    const std::vector<Row> rows = {
+        {"id text", R"("7")", R"("icon_ads1")", pic, 0, "icon_ads1", pictureUrl("p.png"), "icon_ads1"},
+        {"id above int32", "4294967295", R"("icon_ads2")", pic, 0, "icon_ads2", pictureUrl("p.png"), "icon_ads2"},
+        {"id fraction", "1.5", R"("icon_ads3")", pic, 0, "icon_ads3", pictureUrl("p.png"), "icon_ads3"},
+        {"id null", "null", R"("icon_ads4")", pic, 0, "icon_ads4", pictureUrl("p.png"), "icon_ads4"},
+        {"name number", "3", "5", pic, 3, "", pictureUrl("p.png"), ""},
+        {"name object", "4", R"({"n":"icon_ads1"})", pic, 4, "", pictureUrl("p.png"), ""},
+        {"url array", "6", R"("exit_ads_id")", "[" + pic + "]", 6, "exit_ads_id", "", nullptr},
+        {"url true", "8", R"("exit_ads_en")", "true", 8, "exit_ads_en", "", nullptr},
+    };
+    KovraCrossAds::_packageName = kPackage;
+    KovraCrossAds::_requestURL = server_.url(kListPath);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(dataDir() + "internal");
+        KovraCrossAds::adsVector.clear();
+        server_.route(kListPath, 200,
+                      "{\"ads\":[{\"id_unit\":" + r.id + ",\"name_unit\":" + r.name + ",\"url_image\":" + r.url +
+                          "}]}");
+        eng::Journal::instance().clear();
+        KovraCrossAds::downloadAds();
+        ASSERT_TRUE(kvtest::pumpUntil(kvtest::crossAdsIdle));
+        ASSERT_EQ(KovraCrossAds::adsVector.size(), 1u);
+        const auto& ad = KovraCrossAds::adsVector[0];
+        EXPECT_EQ(std::tie(ad.id, ad.name, ad.url), std::tie(r.wantId, r.wantName, r.wantUrl));
+        EXPECT_EQ(downloads("start").size(), r.picture ? 2u : 1u);
+        if (r.picture) {
+            EXPECT_TRUE(KovraCrossAds::isLoaded(r.picture));
+        }
+        const auto lines = h_.logLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("wrong type"), std::string::npos) << lines[0];
+    }
 }
 
 TEST_F(CrossAdsServer, MalformedListsAddNothing) {
@@ -207,12 +253,8 @@ TEST_F(CrossAdsServer, MalformedListsAddNothing) {
         {"no ads", R"({"ad":[)" + entry(1, "exit_ads_id", pic) + "]}"},
         {"ads object", R"({"ads":)" + entry(1, "exit_ads_id", pic) + "}"},
         {"ads text", R"({"ads":"exit_ads_id"})"},
-        {"id text", list({R"({"id_unit":"7","name_unit":"exit_ads_id","url_image":")" + pic + "\"}"})},
-        {"id above int32", list({R"({"id_unit":4294967295,"name_unit":"exit_ads_id","url_image":")" + pic + "\"}"})},
-        {"id fraction", list({R"({"id_unit":1.5,"name_unit":"exit_ads_id","url_image":")" + pic + "\"}"})},
-        {"name number", list({R"({"id_unit":1,"name_unit":5,"url_image":")" + pic + "\"}"})},
-        {"url array", list({R"({"id_unit":1,"name_unit":"exit_ads_id","url_image":[")" + pic + "\"]}"})},
         {"elements not objects", R"({"ads":[3,"exit_ads_id",null,[]]})"},
+        {"nested too deep", R"({"ads":[)" + std::string(200000, '[') + std::string(200000, ']') + "]}"},
     };
     KovraCrossAds::_packageName = kPackage;
     KovraCrossAds::_requestURL = server_.url(kListPath);
@@ -226,6 +268,7 @@ TEST_F(CrossAdsServer, MalformedListsAddNothing) {
         EXPECT_EQ(downloads("start").size(), 1u);   // the list only
         EXPECT_FALSE(KovraCrossAds::_isFailedDownload);   // it did arrive; nothing to retry
         EXPECT_EQ(kvtest::readFile(internal("KVQAds.json")), r.body);
+        EXPECT_EQ(h_.logLines().size(), 1u);   // one line tells why
     }
     EXPECT_EQ(requestsTo("/img/p.png"), 0u);
     EXPECT_FALSE(KovraCrossAds::isLoaded("exit_ads_id"));

@@ -371,17 +371,22 @@ TEST_F(Audio, ButtonMelodyStepsThroughItsNotes) {
 
 TEST_F(Audio, MelodyFileOfTheWrongShapeChangesNothing) {
     const std::string file = dataDir() + "melody.json";
-    const char* texts[] = {
+    const std::string texts[] = {
         "",                     "not json",           R"([1, 2])",            R"("song")",
         R"({"song": 3})",       R"({"song": {"a": 1}})", R"({"song": [1, "2"]})", R"({"song": [1, 2.5]})",
         R"({"song": [null]})",  R"({"tune": [1, 2]})",  R"({"song": [1, 2)",
+        R"({"song": [1], "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}",
     };
     KovraAudio::_arrMelody = {7};
-    for (const char* text : texts) {
+    for (const std::string& text : texts) {
         kvtest::writeFile(file, text);
         KovraAudio::setButtonMelodyData(file);
-        EXPECT_EQ(KovraAudio::_arrMelody, std::vector<int>{7}) << text;
+        EXPECT_EQ(KovraAudio::_arrMelody, std::vector<int>{7}) << text.substr(0, 40);
     }
+    // The deep one is refused for its nesting, in one line.
+    size_t deep = 0;
+    for (const std::string& line : h.logLines()) deep += line.find("nested deeper than") != std::string::npos;
+    EXPECT_EQ(deep, 1u);
     KovraAudio::setButtonMelodyData(dataDir() + "absent.json");
     EXPECT_EQ(KovraAudio::_arrMelody, std::vector<int>{7});
 }

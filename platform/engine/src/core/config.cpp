@@ -4,8 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <rapidjson/document.h>
-
+#include "eng/json.h"
 #include "eng/log.h"
 
 namespace eng {
@@ -18,9 +17,12 @@ std::map<std::string, std::string> g_over;
 
 bool Config::loadText(const std::string& json) {
     rapidjson::Document doc;
-    // Iterative: a deeply nested file must not run the parser off the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    const json::Outcome parsed = json::parse(doc, json);
+    if (parsed.tooDeep) {
+        log("config: " + parsed.error + ", shipped defaults kept");
+        return false;
+    }
+    if (!parsed.ok || !doc.IsObject()) {
         log("config: not a JSON object, shipped defaults kept");
         return false;
     }
