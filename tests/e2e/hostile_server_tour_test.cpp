@@ -62,7 +62,8 @@ protected:
                     std::error_code e;
                     const uintmax_t size = it->is_regular_file(e) ? it->file_size(e) : 0;
                     if (e) continue;
-                    auto& top = m.biggest[fs::relative(it->path(), dataDir).string()];
+                    // lexically: a file that goes away while it is looked at must not throw
+                    auto& top = m.biggest[it->path().lexically_relative(dataDir).string()];
                     top = std::max(top, size);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
