@@ -36,11 +36,8 @@ public:
     eng::Node* badge = nullptr;
     eng::MenuItem* closeItem = nullptr;
 
-    bool init() override {
-        if (!KovraScreen::init()) return false;
-        listenForInput(DIALOG_INPUT);
-        frozen = false;
-        nextScene = 0;
+    unsigned inputRules() const override { return DIALOG_INPUT; }
+    bool addContent() override {
         panel = eng::Node::create();
         addChild(panel);
         badge = eng::Node::create();
@@ -50,7 +47,6 @@ public:
         closeItem->setContentSize({100, 100});
         closeItem->setPosition(800, 600);
         addChild(eng::Menu::create({closeItem}));
-        playOpening();
         return true;
     }
     void playOpening() override {
@@ -68,7 +64,7 @@ class OtherDialog : public TestDialog {};
 
 class BrokenDialog : public KovraScreen {
 public:
-    bool init() override { return false; }
+    bool addContent() override { return false; }
 };
 
 // A scene layer that opens dialogs: touches and Back only while no dialog
@@ -79,18 +75,14 @@ public:
     int leaves = 0;
     eng::MenuItem* backItem = nullptr;
 
-    bool init() override {
-        if (!KovraScreen::init()) return false;
-        listenForInput(OPENS_DIALOGS);
-        frozen = false;
-        nextScene = 0;
+    unsigned inputRules() const override { return OPENS_DIALOGS; }
+    bool addContent() override {
         backItem = eng::MenuItem::create([this](eng::Node*) {
             if (buttonPressed(1)) ++leaves;
         });
         backItem->setContentSize({80, 80});
         backItem->setPosition(0, 0);
         addChild(eng::Menu::create({backItem}));
-        playOpening();
         return true;
     }
     bool onTouchBegan(eng::Touch* t) override {
@@ -108,7 +100,7 @@ public:
 
 class FailingLayer : public KovraScreen {
 public:
-    bool init() override { return false; }
+    bool addContent() override { return false; }
 };
 
 class DialogTest : public kvtest::CoreFixture {
