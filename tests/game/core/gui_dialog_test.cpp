@@ -453,3 +453,52 @@ TEST_F(DialogTest, ASceneWhoseLayerFailsIsNoSceneAndNothingSwitches) {
 }
 
 } // namespace
+
+// The creation step runs the screen's steps in the base's order: the content
+// already sees the lock cleared and the first exit code, and the opening
+// comes last. A content that fails leaves the screen unopened and unmade.
+class StepScreen : public KovraScreen {
+public:
+    static inline std::vector<std::string> steps;
+    static inline bool contentFails = false;
+
+    StepScreen() {
+        frozen = true;    // the creation step must clear these
+        nextScene = -1;
+    }
+    void announce() override { steps.push_back("announce"); }
+    unsigned inputRules() const override {
+        steps.push_back("listen");
+        return SCENE_INPUT;
+    }
+    int firstNextScene() const override { return 7; }
+    bool addContent() override {
+        steps.push_back("content frozen=" + std::to_string(frozen) + " next=" + std::to_string(nextScene));
+        return !contentFails;
+    }
+    void playOpening() override {
+        steps.push_back("opening");
+        KovraScreen::playOpening();
+    }
+};
+
+TEST_F(DialogTest, CreationRunsTheScreensStepsInTheBasesOrder) {
+    struct Case {
+        bool contentFails;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {false, {"announce", "listen", "content frozen=0 next=7", "opening"}},
+        {true, {"announce", "listen", "content frozen=0 next=7"}},
+    };
+    for (const Case& c : cases) {
+        StepScreen::steps.clear();
+        StepScreen::contentFails = c.contentFails;
+        StepScreen* screen = KovraScreen::make<StepScreen>();
+        EXPECT_EQ(StepScreen::steps, c.steps) << "content fails: " << c.contentFails;
+        EXPECT_EQ(screen == nullptr, c.contentFails);
+        if (screen) {
+            EXPECT_TRUE(screen->frozen);   // the opening locks input until it ends
+        }
+    }
+}
