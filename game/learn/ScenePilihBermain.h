@@ -21,5 +21,6 @@ protected:
     void announce() override;
     int firstNextScene() const override { return TO_MENU; }
     bool addContent() override;
+
     void leaveForCategory() override;
 };

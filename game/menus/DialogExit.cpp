@@ -17,7 +17,7 @@ const bool registered =
 }
 
 bool DialogExit::addContent() {
-    ExitDialogBase::addContent();
+    if (!ExitDialogBase::addContent()) return false;
     panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
     titleSprite = addSprite("TitleGame.png", box(512, 757), 0.8f);
     exitText = addSprite("DialogExit/TextExit.png", box(512, 346), 1.3f);

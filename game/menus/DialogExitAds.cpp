@@ -33,7 +33,7 @@ float DialogExitAds::fitFactor(float w, float h) {
 float DialogExitAds::settleScale(float f) { return f - 0.05f > 0.0f ? f - 0.05f : f; }
 
 bool DialogExitAds::addContent() {
-    ExitDialogBase::addContent();
+    if (!ExitDialogBase::addContent()) return false;
     using namespace eng;
 
     panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
