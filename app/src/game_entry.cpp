@@ -1,7 +1,6 @@
 // The one place where the runner meets the application it runs: the game,
 // made as the phone makes it, through its app-init entry (the delegate's
-// own owner keeps it). For the built-in demo instead, make a
-// DemoApplication (demo_app.h) here and keep it until destroyApplication.
+// own owner keeps it).
 #include "core/AppDelegate.h"
 #include "game_entry.h"
 

@@ -1,4 +1,4 @@
-// The desktop runner: the game (or the demo) in a window or headless.
+// The desktop runner: the game in a window or headless.
 #include "eng/director.h"
 #include "eng/sdl/runner.h"
 #include "game_entry.h"

@@ -1,5 +1,6 @@
 #include "ads/KovraAds.h"
 
+#include "core/KovraProcess.h"
 #include "eng/java/jni_call.h"
 
 using eng::jni::callStaticBoolean;
@@ -11,6 +12,13 @@ bool KovraAds::_allowBanner = true;
 int KovraAds::_crossInterstitialCounter = 0;
 
 namespace {
+
+// The process flags as a new process has them (the service stays as set).
+const bool resetRegistered = KovraProcess::onReset([] {
+    KovraAds::_isFirstAd = true;
+    KovraAds::_allowBanner = true;
+    KovraAds::_crossInterstitialCounter = 0;
+});
 
 const char* const kAdMobBanner = "com/kovralabs/library/AdMobBannerWrapper";
 const char* const kKidozBanner = "com/kovralabs/library/KidozBannerWrapper";

@@ -6,6 +6,7 @@
 #include "ads/KovraCrossAdsInterstitial.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
+#include "core/KovraProcess.h"
 #include "core/KovraRes.h"
 #include "core/KovraScenes.h"
 #include "eng/actions.h"
@@ -18,6 +19,11 @@
 #include "eng/sprite.h"
 
 bool KovraCrossAdsDialog::shouldShowExitAds = true;
+
+namespace {
+// A new process starts the exit dialogs' turn with the picture.
+const bool resetRegistered = KovraProcess::onReset(&KovraCrossAdsDialog::resetState);
+}
 bool KovraCrossAdsDialog::isExitAdsShown = false;
 float KovraCrossAdsDialog::_exitAdsPanelScale = KovraCrossAdsDialog::FIT_PANEL;
 float KovraCrossAdsDialog::_exitAdsImageScale = 1.0f;

@@ -1,10 +1,10 @@
 #include "ads/KovraVideoAdsListener.h"
 
 #include "core/KovraDB.h"
+#include "core/KovraScreen.h"
 #include "eng/actions.h"
 #include "eng/director.h"
 #include "eng/scene.h"
-#include "menus/SceneMenu.h"
 
 namespace {
 
@@ -12,12 +12,13 @@ constexpr float kMenuDelay = 0.15f;
 
 // The menu's answer comes a moment later as an action of the menu layer, so
 // it is dropped with the layer when the menu goes away meanwhile. Any other
-// running screen shows nothing.
+// running screen shows nothing. The screen base carries the hook, so this
+// floor never names the menu above it.
 void tellMenu(bool ok) {
     eng::Scene* running = eng::Director::instance().getRunningScene();
     if (!running) return;
-    SceneMenu* menu = running->getChildByTag<SceneMenu>(1);
-    if (!menu) return;
+    KovraScreen* menu = running->getChildByTag<KovraScreen>(1);
+    if (!menu || !menu->showsVideoOutcome()) return;
     menu->runAction(
         eng::act::sequence(eng::act::delay(kMenuDelay), eng::act::call([menu, ok] { menu->getXpListener(ok); })));
 }

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "ads/KovraCrossAds.h"
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
@@ -18,12 +17,15 @@ const char* const AppDelegate::WINDOW_TITLE = "Tobrel Sawerna";
 namespace {
 
 std::unique_ptr<AppDelegate> g_delegate;
+constinit AppDelegate::CrossPromotionStart g_startCrossPromotion = nullptr;
 
 } // namespace
 
 AppDelegate* AppDelegate::current() { return g_delegate.get(); }
 
 void AppDelegate::destroy() { g_delegate.reset(); }
+
+void AppDelegate::setCrossPromotionStart(CrossPromotionStart start) { g_startCrossPromotion = start; }
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
@@ -41,7 +43,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     GlobalVar::setUpScreen(director.getView(), eng::ResolutionPolicy::FixedHeight);
 
-    KovraCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
+    const std::string packageName = GlobalVar::jniGetPackageName();
+    if (g_startCrossPromotion) g_startCrossPromotion(packageName);
     // Nothing may load or save user data before the key is set.
     KovraUserData::init();
     // Once, before any screen: the exit dialog, the menu's cached check and

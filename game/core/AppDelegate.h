@@ -8,6 +8,8 @@
 // app-init entry fills.
 #include <jni.h>
 
+#include <string>
+
 #include "eng/application.h"
 #include "eng/geometry.h"
 
@@ -32,6 +34,12 @@ public:
     // entry ran), and the end of it (the desktop runner, after its run).
     static AppDelegate* current();
     static void destroy();
+
+    // The cross-promotion client that launching starts lives on the ads
+    // floor, which fills this in when the library loads (ads/CoreHooks.cpp);
+    // unset, that step starts nothing.
+    using CrossPromotionStart = void (*)(std::string packageName);
+    static void setCrossPromotionStart(CrossPromotionStart start);
 };
 
 #define KV_APP_EXPORT __attribute__((visibility("default")))

@@ -109,4 +109,29 @@ public:
     static std::string jniGetName();
     static std::string jniGetPackageName();
     static std::string jniGetVersion();
+
+    // The exported bridge functions that most of the wrappers above forward
+    // to. The bridge lives on the ads floor, which fills this in when the
+    // library loads (ads/CoreHooks.cpp), so core calls it without including
+    // it. A function left unset answers false, 0 or "", as a missing Java
+    // method does.
+    struct Bridge {
+        void (*showMail)() = nullptr;
+        void (*showRate)() = nullptr;
+        void (*showMore)() = nullptr;
+        bool (*isTablet)() = nullptr;
+        void (*copyScreenshot)(const char* fullPath, const char* fileName) = nullptr;
+        void (*openOtherApps)(const char* packageName) = nullptr;
+        void (*displayToast)(const char* text, int duration) = nullptr;
+        void (*showLoadingDialog)(const char* title, const char* message) = nullptr;
+        void (*hideLoadingDialog)() = nullptr;
+        int (*getDeviceCapabilityCode)() = nullptr;
+        int (*getVersionSDK)() = nullptr;
+        bool (*isInternetAvailable)() = nullptr;
+        std::string (*getUUID)() = nullptr;
+        std::string (*getCountry)() = nullptr;
+        std::string (*getStringFromURL)(const char* url) = nullptr;
+        std::string (*getPackageName)() = nullptr;
+    };
+    static void setBridge(const Bridge& bridge);
 };

@@ -3,7 +3,6 @@
 // missing is logged by the JNI support and answers false, 0 or "".
 #include <string>
 
-#include "ads/JavaBridge.h"
 #include "core/GlobalVar.h"
 #include "eng/application.h"
 #include "eng/audio.h"
@@ -25,13 +24,25 @@ const char* const kGooglePlusPage = "https://social.example.invalid/googleplus/k
 
 void showPage(const char* key, const char* shipped) { GlobalVar::jniShowUrl(eng::Config::get(key, shipped).c_str()); }
 
+constinit GlobalVar::Bridge g_bridge{};
+
+// The bridge function's answer, or the neutral one while it is unset.
+template <class F, class... A>
+auto bridgeCall(F* f, A... args) {
+    using R = decltype(f(args...));
+    if (!f) return R();
+    return f(args...);
+}
+
 } // namespace
 
-void GlobalVar::jniShowMail() { ::showMail(); }
+void GlobalVar::setBridge(const Bridge& bridge) { g_bridge = bridge; }
 
-void GlobalVar::jniShowRate() { ::showRate(); }
+void GlobalVar::jniShowMail() { bridgeCall(g_bridge.showMail); }
 
-void GlobalVar::jniShowMore() { ::showMore(); }
+void GlobalVar::jniShowRate() { bridgeCall(g_bridge.showRate); }
+
+void GlobalVar::jniShowMore() { bridgeCall(g_bridge.showMore); }
 
 // Sound first, so that nothing plays while the loop winds down.
 void GlobalVar::jniExitApp() {
@@ -39,11 +50,11 @@ void GlobalVar::jniExitApp() {
     eng::Director::instance().end();
 }
 
-bool GlobalVar::jniIsTablet() { return ::isTablet(); }
+bool GlobalVar::jniIsTablet() { return bridgeCall(g_bridge.isTablet); }
 
 void GlobalVar::jniCopyScreenshot(const char* fileName) {
     const std::string name = fileName ? fileName : "";
-    ::copyScreenshot((eng::Files::writablePath() + name).c_str(), name.c_str());
+    bridgeCall(g_bridge.copyScreenshot, (eng::Files::writablePath() + name).c_str(), name.c_str());
 }
 
 void GlobalVar::jniShareUrl(const std::string& text) { eng::jni::callStaticVoid(kCreative, "shareText", {text}); }
@@ -70,31 +81,33 @@ void GlobalVar::jniShowTwitter() { showPage("page.twitter", kTwitterPage); }
 
 void GlobalVar::jniShowGooglePlus() { showPage("page.googleplus", kGooglePlusPage); }
 
-void GlobalVar::jniOpenOtherApps(const char* packageName) { ::openOtherApps(packageName); }
+void GlobalVar::jniOpenOtherApps(const char* packageName) { bridgeCall(g_bridge.openOtherApps, packageName); }
 
-void GlobalVar::jniDisplayToast(const char* text, int duration) { ::displayToast(text, duration); }
+void GlobalVar::jniDisplayToast(const char* text, int duration) { bridgeCall(g_bridge.displayToast, text, duration); }
 
-void GlobalVar::jniShowLoadingDialog(const char* title, const char* message) { ::showLoadingDialog(title, message); }
+void GlobalVar::jniShowLoadingDialog(const char* title, const char* message) {
+    bridgeCall(g_bridge.showLoadingDialog, title, message);
+}
 
-void GlobalVar::jniHideLoadingDialog() { ::hideLoadingDialog(); }
+void GlobalVar::jniHideLoadingDialog() { bridgeCall(g_bridge.hideLoadingDialog); }
 
-int GlobalVar::jniGetDeviceCapabilityCode() { return ::getDeviceCapabilityCode(); }
+int GlobalVar::jniGetDeviceCapabilityCode() { return bridgeCall(g_bridge.getDeviceCapabilityCode); }
 
-int GlobalVar::jniGetSDKVersionInt() { return ::getVersionSDK(); }
+int GlobalVar::jniGetSDKVersionInt() { return bridgeCall(g_bridge.getVersionSDK); }
 
-bool GlobalVar::jniHasInternet() { return ::isInternetAvailable(); }
+bool GlobalVar::jniHasInternet() { return bridgeCall(g_bridge.isInternetAvailable); }
 
-std::string GlobalVar::jniGetUUID() { return ::getUUID(); }
+std::string GlobalVar::jniGetUUID() { return bridgeCall(g_bridge.getUUID); }
 
-std::string GlobalVar::jniGetCountry() { return ::getCountry(); }
+std::string GlobalVar::jniGetCountry() { return bridgeCall(g_bridge.getCountry); }
 
-std::string GlobalVar::jniGetStringFromURL(const char* address) { return ::getStringFromURL(address); }
+std::string GlobalVar::jniGetStringFromURL(const char* address) { return bridgeCall(g_bridge.getStringFromURL, address); }
 
-int GlobalVar::jniGetAndroidSDKVersion() { return ::getVersionSDK(); }
+int GlobalVar::jniGetAndroidSDKVersion() { return bridgeCall(g_bridge.getVersionSDK); }
 
 std::string GlobalVar::jniGetName() { return ""; }
 
-std::string GlobalVar::jniGetPackageName() { return ::getPackageName(); }
+std::string GlobalVar::jniGetPackageName() { return bridgeCall(g_bridge.getPackageName); }
 
 std::string GlobalVar::jniGetVersion() {
     eng::Application* app = eng::Application::instance();

@@ -10,7 +10,34 @@
 #include "eng/touch.h"
 #include "eng/transition.h"
 
+namespace {
+
+constinit KovraScreen::AdsCalls g_ads{};
+
+} // namespace
+
 KovraScreen::~KovraScreen() { KovraGUI::forgetDialog(this); }
+
+bool KovraScreen::init() {
+    if (!eng::Layer::init()) return false;
+    announce();
+    listenForInput(inputRules());
+    frozen = false;
+    nextScene = firstNextScene();
+    if (!addContent()) return false;
+    playOpening();
+    return true;
+}
+
+void KovraScreen::setAdsCalls(const AdsCalls& calls) { g_ads = calls; }
+
+void KovraScreen::reportScreen(const char* name) {
+    if (g_ads.logScreen) g_ads.logScreen(name);
+}
+
+void KovraScreen::hideBanner() {
+    if (g_ads.hideBanner) g_ads.hideBanner();
+}
 
 void KovraScreen::playOpening() {
     onfreeze();
@@ -32,7 +59,8 @@ void KovraScreen::finishOpeningAfter(float seconds) {
 
 void KovraScreen::listenForInput(unsigned rules) {
     rules_ = rules;
-    listenForTouches(true);
+    if (rules & NO_INPUT) return;
+    if (!(rules & KEYS_ONLY)) listenForTouches(true);
     listenForKeys();
     if (rules & ACCELERATION) listenForAcceleration();
 }

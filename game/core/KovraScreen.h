@@ -4,10 +4,11 @@
 // afterOpening -> interaction -> playClosing -> afterClosing, the input
 // rules for touches and the Back key, and the factories.
 //
-// A screen's creation step (its init()) runs, in this order: KovraScreen's
-// init (the layer's own), its screen report and banner call, listenForInput,
-// `frozen` = false and `nextScene` = its first code, its content, and then
-// playOpening(). Everything a class does differently it overrides.
+// A screen's creation step (init(), run here for every screen) goes, in this
+// order: the layer's own init, announce() (the screen report and the banner
+// call), the listeners of inputRules(), `frozen` = false and `nextScene` =
+// firstNextScene(), addContent(), and then playOpening(). A screen fills in
+// those steps; the order itself is not its to change.
 #include "eng/layer.h"
 
 namespace eng {
@@ -24,10 +25,16 @@ public:
         DIALOG_INPUT = 1u << 1,   // every touch is claimed, so none reaches the scene below
         BACK_ON_PRESS = 1u << 2,  // the Back key acts on its press, not its release
         ACCELERATION = 1u << 3,   // an acceleration listener that does nothing
+        KEYS_ONLY = 1u << 4,      // the keyboard listener alone (the web pages)
+        NO_INPUT = 1u << 5,       // no listener at all (the splash)
     };
     static constexpr float SCENE_FADE = 0.25f;
 
     ~KovraScreen() override;
+
+    // The creation step, in the order above; false when the layer's own
+    // init or the content failed (the screen is then discarded).
+    bool init() final;
 
     bool frozen = false;
     int nextScene = 0;
@@ -43,6 +50,22 @@ public:
     virtual void afterClosing();
     void onfreeze() { frozen = true; }
     void unfreeze() { frozen = false; }
+
+    // A rewarded video's outcome, handed to the running screen 0.15 s after
+    // the report. Only a screen that shows it (the main menu) answers true;
+    // for any other the report ends with the reward.
+    virtual bool showsVideoOutcome() const { return false; }
+    virtual void getXpListener(bool ok) {}
+
+    // What a screen's arrival tells the ads floor above core: the screen
+    // report and the banner. The ads floor fills these in when the library
+    // loads (ads/CoreHooks.cpp), so core reaches it without including it;
+    // unset, they do nothing.
+    struct AdsCalls {
+        void (*logScreen)(const char* screen) = nullptr;
+        void (*hideBanner)() = nullptr;
+    };
+    static void setAdsCalls(const AdsCalls& calls);
 
     bool onTouchBegan(eng::Touch* touch) override;
     void onKeyPressed(int keyCode) override;
@@ -77,10 +100,22 @@ public:
 protected:
     KovraScreen() = default;
 
-    // Registers the swallowing touch listener and the keyboard listener (and
-    // the acceleration listener when asked) on this layer.
-    void listenForInput(unsigned rules = SCENE_INPUT);
-    unsigned inputRules() const { return rules_; }
+    // --- the steps of the creation, in their order ---
+    // The screen report and the banner (or interstitial) calls; none by default.
+    virtual void announce() {}
+    // The rules of the input listeners (see InputRules).
+    virtual unsigned inputRules() const { return SCENE_INPUT; }
+    // The exit code the screen starts with.
+    virtual int firstNextScene() const { return 0; }
+    // The screen's nodes and whatever else it sets up before its opening;
+    // false fails the creation.
+    virtual bool addContent() { return true; }
+    // ... and then playOpening().
+
+    // The report and the banner through the ads floor's calls, for the
+    // screens of core (the floors above call the ads floor themselves).
+    static void reportScreen(const char* name);
+    static void hideBanner();
 
     // The common button handler: nothing while frozen; otherwise sets
     // nextScene, calls playClosing and only then plays "sfx/touch", so a
@@ -96,6 +131,10 @@ protected:
     void finishOpeningAfter(float seconds);
 
 private:
+    // The swallowing touch listener and the keyboard listener (and the
+    // acceleration listener when asked) on this layer, by the rules.
+    void listenForInput(unsigned rules);
+
     static eng::Scene* newScene();
     static void holdLayer(eng::Scene* scene, eng::Layer* layer, bool tagged);
 

@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "ads/KovraAds.h"
-#include "ads/KovraAnalytics.h"
 #include "core/GlobalVar.h"
 #include "core/KovraAudio.h"
 #include "core/KovraRes.h"
 #include "core/KovraScenes.h"
-#include "core/KovraScreen.h"
 #include "core/KovraUserData.h"
 #include "eng/actions.h"
 #include "eng/clip_node.h"
@@ -69,12 +66,12 @@ eng::Sprite* splashImage(const std::string& folder, const char* name) { return e
 
 eng::Scene* SceneSplash::scene() { return KovraScreen::sceneOf<SceneSplash>(); }
 
-bool SceneSplash::init() {
-    if (!eng::Layer::init()) return false;
+void SceneSplash::announce() {
+    reportScreen("SceneSplash");
+    hideBanner();
+}
 
-    KovraAnalytics::logScreen("SceneSplash");
-    KovraAds::hideBanner();
-
+bool SceneSplash::addContent() {
     // A data folder that takes no file (a full disk) leaves the user data
     // unreadable in this run: the splash reads and writes none of it, says
     // why it stops, and leaves the install report and the checks below to

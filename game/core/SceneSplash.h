@@ -7,7 +7,7 @@
 // the opening title. It takes no input.
 #include <string>
 
-#include "eng/layer.h"
+#include "core/KovraScreen.h"
 
 namespace eng {
 class Label;
@@ -16,7 +16,7 @@ class Scene;
 class Sprite;
 }
 
-class SceneSplash : public eng::Layer {
+class SceneSplash : public KovraScreen {
 public:
     // The shown status texts.
     static const char* const TEXT_INITIALIZING;   // "Initializing..."
@@ -31,7 +31,6 @@ public:
     // creation step failed).
     static eng::Scene* scene();
 
-    bool init() override;
     void update(float dt) override;
 
     // Starts the eight timed preload steps; the last one leads to finish().
@@ -44,6 +43,13 @@ public:
 protected:
     SceneSplash() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return NO_INPUT; }
+    bool addContent() override;
+    // Its animation starts with its content; with no input there is
+    // nothing to lock.
+    void playOpening() override {}
 
 private:
     void sendReport(const char* path);

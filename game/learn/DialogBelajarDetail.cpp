@@ -42,15 +42,12 @@ float DialogBelajarDetail::pictureFit(float w, float h) {
     return s;
 }
 
-bool DialogBelajarDetail::init() {
-    if (!KovraScreen::init()) return false;
+void DialogBelajarDetail::announce() {
     KovraAnalytics::logScreen("DialogBelajarDetail");
     KovraAds::showInterstitial(true);
-    // Every touch is claimed from the start, so a tap during the opening
-    // cannot reach the scene below.
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
+
+bool DialogBelajarDetail::addContent() {
     provinceIndex = CustomVar::ID_VIEW;
 
     using learn::box;
@@ -76,7 +73,6 @@ bool DialogBelajarDetail::init() {
     back_->setScale(0);
     menu_->addItem(back_);
 
-    playOpening();
     return true;
 }
 

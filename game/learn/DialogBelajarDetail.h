@@ -31,7 +31,6 @@ public:
     // The fit of a picture of w x h into its 131 x 127 frame.
     static float pictureFit(float w, float h);
 
-    bool init() override;
     void playOpening() override;
     void afterClosing() override;
 
@@ -45,6 +44,12 @@ public:
 protected:
     DialogBelajarDetail() = default;
     friend class KovraScreen;
+
+    void announce() override;
+    // Every touch is claimed from the start, so a tap during the opening
+    // cannot reach the scene below.
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    bool addContent() override;
     eng::MenuItem* backButton() override;
 
 private:

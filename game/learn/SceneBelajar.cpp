@@ -35,14 +35,12 @@ eng::Action* fadeAndGrow(float scale) {
 }
 } // namespace
 
-bool SceneBelajar::init() {
-    if (!KovraScreen::init()) return false;
+void SceneBelajar::announce() {
     KovraAnalytics::logScreen("SceneBelajar");
     KovraAds::showInterstitial(false);
-    listenForInput(OPENS_DIALOGS | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
 
+bool SceneBelajar::addContent() {
     using learn::box;
     buildFrame({0.68f, "SceneBelajar/ButtonMode1.png", "SceneBelajar/ButtonMode2.png", true});
     picture_ = learn::addSprite(this, "PanelBintang.png", box(512, 330), 1.0f, 5);
@@ -65,7 +63,6 @@ bool SceneBelajar::init() {
 
     addCategoryMenu();
 
-    playOpening();
     return true;
 }
 

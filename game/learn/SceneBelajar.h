@@ -20,7 +20,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void afterOpening() override;
     void update(float dt) override;
     void onTouchEnded(eng::Touch* touch) override;
@@ -40,6 +39,10 @@ public:
 protected:
     SceneBelajar() = default;
     friend class KovraScreen;
+
+    void announce() override;
+    unsigned inputRules() const override { return OPENS_DIALOGS | ACCELERATION; }
+    bool addContent() override;
     void autoChanged(bool on) override;
     const char* ownName() const override { return "SceneBelajar"; }
     bool lockHoldsAuto() const override { return wobbling_; }

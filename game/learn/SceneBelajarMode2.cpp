@@ -29,17 +29,14 @@ constexpr float kGridStep = 180;
 
 } // namespace
 
-bool SceneBelajarMode2::init() {
-    if (!KovraScreen::init()) return false;
+void SceneBelajarMode2::announce() {
     KovraAds::showInterstitial(false);
-    listenForInput(ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
 
+bool SceneBelajarMode2::addContent() {
     buildFrame({1.0f, "SceneBelajar/ButtonMode2.png", "SceneBelajar/ButtonMode1.png", false});
     addCategoryMenu();
 
-    playOpening();
     return true;
 }
 

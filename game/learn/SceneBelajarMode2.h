@@ -21,7 +21,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void afterOpening() override;
     void update(float dt) override;
 
@@ -39,6 +38,10 @@ public:
 protected:
     SceneBelajarMode2() = default;
     friend class KovraScreen;
+
+    void announce() override;
+    unsigned inputRules() const override { return ACCELERATION; }
+    bool addContent() override;
     void autoChanged(bool on) override;
     const char* ownName() const override { return "SceneBelajarMode2"; }
     bool lockHoldsAuto() const override { return popupHoldsAuto_; }

@@ -14,16 +14,14 @@ namespace {
 const bool registered = KovraScenes::registerScene("ScenePilihBelajar", [] { return ScenePilihBelajar::scene(); });
 }
 
-bool ScenePilihBelajar::init() {
-    if (!KovraScreen::init()) return false;
+void ScenePilihBelajar::announce() {
     KovraAnalytics::logScreen("ScenePilihBelajar");
     KovraAds::hideBanner();
     KovraAds::showInterstitial(false);
-    listenForInput();
-    frozen = false;
-    nextScene = TO_MENU;
+}
+
+bool ScenePilihBelajar::addContent() {
     build({"ScenePilihBelajar/TitlePilihBelajar.png", {512, 704}, 0.75f, 2, 70, 718, 1.0f, 1.0f});
-    playOpening();
     return true;
 }
 

@@ -9,7 +9,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
 
     void ButtonChoicesCb(eng::Node* sender) { chooseCategory(sender); }
@@ -18,5 +17,10 @@ public:
 protected:
     ScenePilihBelajar() = default;
     friend class KovraScreen;
+
+    void announce() override;
+    int firstNextScene() const override { return TO_MENU; }
+    bool addContent() override;
+
     void leaveForCategory() override;
 };

@@ -17,16 +17,14 @@ namespace {
 const bool registered = KovraScenes::registerScene("ScenePilihBermain", [] { return ScenePilihBermain::scene(); });
 }
 
-bool ScenePilihBermain::init() {
-    if (!KovraScreen::init()) return false;
+void ScenePilihBermain::announce() {
     KovraAnalytics::logScreen("ScenePilihBermain");
     KovraAds::showInterstitial(false);
     KovraAds::hideBanner();
-    listenForInput();
-    frozen = false;
-    nextScene = TO_MENU;
+}
+
+bool ScenePilihBermain::addContent() {
     build({"ScenePilihBermain/TitlePilihBermain.png", {499, 815}, 1.0f, 1, 60, 710, 0.8f, 0.0f});
-    playOpening();
     return true;
 }
 

@@ -16,9 +16,8 @@ const bool registered =
     KovraGUI::registerDialog(KovraGUI::DIALOG_EXIT, [] { return KovraScreen::make<DialogExit>(); });
 }
 
-bool DialogExit::init() {
-    if (!initDialog("DialogExit")) return false;
-
+bool DialogExit::addContent() {
+    if (!ExitDialogBase::addContent()) return false;
     panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
     titleSprite = addSprite("TitleGame.png", box(512, 757), 0.8f);
     exitText = addSprite("DialogExit/TextExit.png", box(512, 346), 1.3f);
@@ -30,7 +29,6 @@ bool DialogExit::init() {
     closeButton = addButton("ButtonClose.png", 0, box(868, 605), &DialogExit::ButtonCloseCallback);
     for (eng::ImageMenuItem* button : {reviewButton, exitButton, closeButton}) button->setScale(1.3f);
 
-    playOpening();
     return true;
 }
 

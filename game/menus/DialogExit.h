@@ -7,7 +7,6 @@ class DialogExit : public ExitDialogBase {
 public:
     static eng::Scene* scene();   // by the screen convention; the game opens it by id
 
-    bool init() override;
     void playOpening() override;
 
     void ButtonReviewCallback(eng::Node* sender);
@@ -18,6 +17,8 @@ public:
     ~DialogExit() override = default;
 
 protected:
-    DialogExit() = default;
+    DialogExit() : ExitDialogBase("DialogExit") {}
     friend class KovraScreen;   // its factories make the layer
+
+    bool addContent() override;
 };

@@ -32,8 +32,8 @@ float DialogExitAds::fitFactor(float w, float h) {
 // A very large picture would otherwise settle at zero or mirrored.
 float DialogExitAds::settleScale(float f) { return f - 0.05f > 0.0f ? f - 0.05f : f; }
 
-bool DialogExitAds::init() {
-    if (!initDialog("DialogExitAds")) return false;
+bool DialogExitAds::addContent() {
+    if (!ExitDialogBase::addContent()) return false;
     using namespace eng;
 
     panel = addSprite("PanelDialog.png", box(512, 384), 1.3f);
@@ -56,7 +56,6 @@ bool DialogExitAds::init() {
     closeButton = addButton("ButtonClose.png", 0, box(1068, 805), &DialogExitAds::ButtonCloseCallback);
 
     addPicture();
-    playOpening();
     return true;
 }
 

@@ -22,7 +22,6 @@ public:
     // The scale the picture settles at: slightly under the fit, never zero or below.
     static float settleScale(float f);
 
-    bool init() override;
     void playOpening() override;
 
     void ButtonUnduhCallback(eng::Node* sender);
@@ -33,8 +32,10 @@ public:
     ~DialogExitAds() override = default;
 
 protected:
-    DialogExitAds() = default;
+    DialogExitAds() : ExitDialogBase("DialogExitAds") {}
     friend class KovraScreen;   // its factories make the layer
+
+    bool addContent() override;
 
 private:
     void addPicture();

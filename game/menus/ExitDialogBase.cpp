@@ -11,12 +11,9 @@
 #include "eng/menu_item.h"
 #include "eng/sprite.h"
 
-bool ExitDialogBase::initDialog(const char* screenName) {
-    if (!KovraScreen::init()) return false;
-    KovraAnalytics::logScreen(screenName);
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = CLOSE_DIALOG;
+void ExitDialogBase::announce() { KovraAnalytics::logScreen(screenName_); }
+
+bool ExitDialogBase::addContent() {
     buttonMenu = eng::Menu::create();
     buttonMenu->setPosition(0, 0);
     return true;

@@ -32,10 +32,14 @@ public:
     eng::ImageMenuItem* closeButton = nullptr;
 
 protected:
-    ExitDialogBase() = default;
+    // The screen report goes out under `screenName`.
+    explicit ExitDialogBase(const char* screenName) : screenName_(screenName) {}
 
-    // The report, the listeners, the lock and mode and the empty button menu.
-    bool initDialog(const char* screenName);
+    void announce() override;
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    int firstNextScene() const override { return CLOSE_DIALOG; }
+    // The empty button menu; each dialog then adds its own nodes.
+    bool addContent() override;
     eng::MenuItem* backButton() override;
 
     // A sprite of the dialog at `at`, transparent until its entrance.
@@ -53,4 +57,7 @@ protected:
     static eng::Action* entrance(float wait, eng::Action* movement);
     // A position in the 1024 x 768 box.
     static eng::Vec2 box(float x, float y);
+
+private:
+    const char* screenName_;
 };

@@ -16,15 +16,13 @@ namespace {
 const bool registered = KovraScenes::registerScene("SceneBye", [] { return SceneBye::scene(); });
 }
 
-bool SceneBye::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneBye::announce() {
     KovraAnalytics::logScreen("SceneBye");
     KovraAds::hideBanner();
-    KovraAudio::stopBackgroundMusic();
-    listenForInput();
+}
 
-    frozen = false;
+bool SceneBye::addContent() {
+    KovraAudio::stopBackgroundMusic();
 
     eng::ColorLayer* white =
         eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255), GlobalVar::winSize.x, GlobalVar::winSize.y);
@@ -37,7 +35,6 @@ bool SceneBye::init() {
     addChild(white);
     addChild(character_);
 
-    playOpening();
     return true;
 }
 

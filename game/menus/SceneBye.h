@@ -18,7 +18,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     // Here the closing is the good-bye voice; it closes nothing.
     void playClosing() override;
@@ -31,6 +30,9 @@ public:
 protected:
     SceneBye() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    bool addContent() override;
 
 private:
     eng::skel::SkeletonNode* character_ = nullptr;

@@ -35,15 +35,12 @@ std::string SceneInfo::portalAddress() { return eng::Config::get("page.portal", 
 std::string SceneInfo::channelAddress() { return eng::Config::get("page.channel", kChannel); }
 std::string SceneInfo::websiteAddress() { return eng::Config::get("page.website", kWebsite); }
 
-bool SceneInfo::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneInfo::announce() {
     KovraAnalytics::logScreen("SceneInfo");
     KovraAds::hideBanner();
-    listenForInput();
-    frozen = false;
-    nextScene = 0;
+}
 
+bool SceneInfo::addContent() {
     using eng::Vec2;
     constexpr auto box = &GlobalVar::boxPoint;
     auto sprite = [](const char* name, Vec2 at) {
@@ -106,7 +103,6 @@ bool SceneInfo::init() {
     using namespace eng;
     for (int i = 0; i < 4; ++i) panel[i]->runAction(act::forever(act::rotateBy(1.0f, i % 2 == 0 ? -20.0f : 20.0f)));
 
-    playOpening();
     return true;
 }
 

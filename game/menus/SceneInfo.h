@@ -22,7 +22,6 @@ class SceneInfo : public KovraScreen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void playClosing() override;
     void afterClosing() override;
@@ -59,6 +58,9 @@ public:
 protected:
     SceneInfo() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    bool addContent() override;
 
     eng::MenuItem* backButton() override;
 

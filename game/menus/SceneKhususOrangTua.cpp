@@ -24,15 +24,12 @@ const bool registered =
     KovraScenes::registerScene("SceneKhususOrangTua", [] { return SceneKhususOrangTua::scene(); });
 } // namespace
 
-bool SceneKhususOrangTua::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneKhususOrangTua::announce() {
     KovraAnalytics::logScreen("SceneKhususOrangTua");
     KovraAds::hideBanner();
-    listenForInput();
-    frozen = false;
-    nextScene = TO_MENU;
+}
 
+bool SceneKhususOrangTua::addContent() {
     using eng::Vec2;
     auto sprite = [](const char* name, Vec2 at) {
         eng::Sprite* s = KovraRes::createSprite(name, false);
@@ -78,7 +75,6 @@ bool SceneKhususOrangTua::init() {
 
     addIdleActions();
     addVersionLabel();
-    playOpening();
     return true;
 }
 

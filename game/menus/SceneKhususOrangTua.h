@@ -23,7 +23,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void playClosing() override;
     void afterClosing() override;
@@ -56,6 +55,10 @@ public:
 protected:
     SceneKhususOrangTua() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    int firstNextScene() const override { return TO_MENU; }
+    bool addContent() override;
 
     eng::MenuItem* backButton() override;
 

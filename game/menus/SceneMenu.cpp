@@ -89,19 +89,15 @@ bool hits(Node* node, Vec2 point) { return node && node->getBoundingBox().contai
 
 } // namespace
 
-bool SceneMenu::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneMenu::announce() {
     KovraAnalytics::logScreen("SceneMenu");
     KovraAds::hideBanner();
     KovraAds::showInterstitial(false);
-    listenForInput(OPENS_DIALOGS | ACCELERATION);
+}
 
-    nextScene = 0;
-    frozen = false;
+bool SceneMenu::addContent() {
     buildNodes();
     KovraCrossAdsSide::add(this, KovraCrossAdsSide::LEFT, 0);
-    playOpening();
     return true;
 }
 

@@ -32,7 +32,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void playClosing() override;
     void afterClosing() override;
@@ -47,8 +46,10 @@ public:
     void aniTitle();
     // A character's tap reaction; with `always` false it reacts one time in three.
     void aniChara(eng::skel::SkeletonNode* skeleton, bool always);
-    // The menu's side of a rewarded video's outcome (the point is already added).
-    void getXpListener(bool ok);
+    // The menu's side of a rewarded video's outcome (the point is already
+    // added): the success dialog with the new total, or the failure dialog.
+    bool showsVideoOutcome() const override { return true; }
+    void getXpListener(bool ok) override;
 
     // Touches begin by the screen rules (not frozen, no dialog open).
     void onTouchEnded(eng::Touch* touch) override;
@@ -71,6 +72,10 @@ public:
 protected:
     SceneMenu() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return OPENS_DIALOGS | ACCELERATION; }
+    bool addContent() override;
 
     // Back: one of the two exit dialogs, taking turns while the picture is cached.
     void onBackKey() override;

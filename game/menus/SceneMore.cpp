@@ -92,14 +92,13 @@ void SceneMore::showConnectionFailed() {
     eng::messageBox("Connection Failed", "Could not connect to server.\nCheck your internet connection");
 }
 
-bool SceneMore::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneMore::announce() {
     KovraAnalytics::logScreen("SceneMore");
     KovraAds::hideBanner();
-    listenForKeys();
+}
+
+bool SceneMore::addContent() {
     loaded = 0;
-    nextScene = 0;
 
     addChild(eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255)));
 

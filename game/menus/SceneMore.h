@@ -22,7 +22,6 @@ class SceneMore : public KovraScreen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
     // Back on its press closes the page.
     void onKeyPressed(int keyCode) override;
 
@@ -75,4 +74,10 @@ public:
 protected:
     SceneMore() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return KEYS_ONLY; }
+    bool addContent() override;
+    // A web page opens at once: no entrance to wait for, nothing locked.
+    void playOpening() override {}
 };

@@ -16,16 +16,12 @@ namespace {
 const bool registered = KovraScenes::registerScene("SceneOpening", [] { return SceneOpening::scene(); });
 }
 
-bool SceneOpening::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneOpening::announce() {
     KovraAnalytics::logScreen("SceneOpening");   // the banner is left as it is
-    listenForInput(ACCELERATION);
+}
 
+bool SceneOpening::addContent() {
     addChild(eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255), GlobalVar::winSize.x, GlobalVar::winSize.y));
-
-    frozen = false;
-    nextScene = 0;
 
     title_ = KovraRes::createSprite("TitleGame.png", false);
     title_->setPosition(GlobalVar::boxPoint(512, 600));
@@ -34,7 +30,6 @@ bool SceneOpening::init() {
     // It squashes and turns about a point near its bottom edge.
     GlobalVar::setAnchor(title_, eng::Vec2(0.5f, 0.05f));
 
-    playOpening();
     return true;
 }
 

@@ -16,7 +16,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void playClosing() override;
     void afterClosing() override;
@@ -31,6 +30,10 @@ public:
 protected:
     SceneOpening() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return ACCELERATION; }
+    bool addContent() override;
 
 private:
     eng::Sprite* title_ = nullptr;

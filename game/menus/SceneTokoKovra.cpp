@@ -52,13 +52,12 @@ bool SceneTokoKovra::isStoreAddress(const std::string& url) {
            host[host.size() - domain.size() - 1] == '.';
 }
 
-bool SceneTokoKovra::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneTokoKovra::announce() {
     KovraAnalytics::logScreen("SceneTokoKovra");
     KovraAds::hideBanner();
-    nextScene = 0;
+}
 
+bool SceneTokoKovra::addContent() {
     addChild(eng::ColorLayer::create(eng::Color4B(255, 255, 255, 255)));
 
     using namespace eng;
@@ -86,7 +85,6 @@ bool SceneTokoKovra::init() {
     loaderSprite = SceneMore::makeLoader(Color3B(128, 128, 128), 1.0f);
     addChild(loaderSprite, 10);
 
-    listenForKeys();
     schedule([this](float dt) { loader(dt); }, 0.075f, "loader");
     return true;
 }

@@ -23,7 +23,6 @@ class SceneTokoKovra : public KovraScreen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
     // Back on its press.
     void onKeyPressed(int keyCode) override;
 
@@ -58,6 +57,12 @@ public:
 protected:
     SceneTokoKovra() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return KEYS_ONLY; }
+    bool addContent() override;
+    // A web page opens at once: no entrance to wait for, nothing locked.
+    void playOpening() override {}
 
 private:
     void removeWebView();

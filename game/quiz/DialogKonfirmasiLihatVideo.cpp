@@ -23,14 +23,11 @@ const char* const kBadge = "internal/data/AdColor.png";
 
 eng::Scene* DialogKonfirmasiLihatVideo::scene() { return sceneOf<DialogKonfirmasiLihatVideo>(); }
 
-bool DialogKonfirmasiLihatVideo::init() {
-    if (!KovraScreen::init()) return false;
-
+void DialogKonfirmasiLihatVideo::announce() {
     KovraAnalytics::logScreen("DialogKonfirmasiLihatVideo");
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
 
+bool DialogKonfirmasiLihatVideo::addContent() {
     const float x = GlobalVar::relativeSize.x;
     auto place = [this](eng::Sprite* s, eng::Vec2 at, bool grow) {
         s->setPosition(at);
@@ -68,7 +65,6 @@ bool DialogKonfirmasiLihatVideo::init() {
     const float h = yesButton->getBoundingBox().size.height;
     GlobalVar::addChildNodeToButton(badge, yesButton, false, 0, -h / 2);
 
-    playOpening();
     return true;
 }
 

@@ -16,7 +16,6 @@ class DialogKonfirmasiLihatVideo : public KovraScreen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void afterClosing() override;
 
@@ -35,6 +34,10 @@ public:
 protected:
     DialogKonfirmasiLihatVideo() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    bool addContent() override;
 
     eng::MenuItem* backButton() override;
     // Back acts only while this is the open dialog.

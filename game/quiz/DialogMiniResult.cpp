@@ -22,14 +22,11 @@ constexpr auto box = &GlobalVar::boxPoint;
 
 eng::Scene* DialogMiniResult::scene() { return sceneOf<DialogMiniResult>(); }
 
-bool DialogMiniResult::init() {
-    if (!KovraScreen::init()) return false;
-
+void DialogMiniResult::announce() {
     KovraAnalytics::logScreen("DialogMiniResult");
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
 
+bool DialogMiniResult::addContent() {
     const bool wrong = KovraGUI::RESULT_MINI_WRONG;
     const int praise = wrong ? 0 : GlobalVar::getRandom(1, 4);
     const char* animation = wrong ? "ResultSalah" : "ResultBenar";
@@ -52,7 +49,6 @@ bool DialogMiniResult::init() {
     buttonMenu->setPosition(0, 0);
     addChild(buttonMenu);
 
-    playOpening();
     return true;
 }
 

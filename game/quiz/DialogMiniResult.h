@@ -22,7 +22,6 @@ public:
     // The dialog in a scene of its own (the game opens it through KovraGUI).
     static eng::Scene* scene();
 
-    bool init() override;
     ~DialogMiniResult() override = default;
 
     void playOpening() override;
@@ -45,4 +44,8 @@ public:
 protected:
     DialogMiniResult() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    bool addContent() override;
 };

@@ -44,15 +44,14 @@ eng::Scene* DialogResultBintang::scene() { return sceneOf<DialogResultBintang>()
 
 DialogResultBintang::~DialogResultBintang() = default;
 
-bool DialogResultBintang::init() {
-    using namespace eng;
-    if (!KovraScreen::init()) return false;
-
+void DialogResultBintang::announce() {
     KovraAnalytics::logScreen("DialogResultBintang");
     KovraAds::showBanner();
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
+
+bool DialogResultBintang::addContent() {
+    using namespace eng;
+
 
     // Anything else would pick no row of the tables, and a negative count
     // would take experience points away.
@@ -125,7 +124,6 @@ bool DialogResultBintang::init() {
         buttonMenu->addItem(b);
     }
 
-    playOpening();
     return true;
 }
 

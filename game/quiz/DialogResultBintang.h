@@ -27,7 +27,6 @@ public:
     // The dialog in a scene of its own (the game opens it through KovraGUI).
     static eng::Scene* scene();
 
-    bool init() override;
     ~DialogResultBintang() override;
 
     void playOpening() override;
@@ -59,6 +58,10 @@ public:
 protected:
     DialogResultBintang() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    bool addContent() override;
 
     // The Back key is Replay.
     eng::MenuItem* backButton() override;

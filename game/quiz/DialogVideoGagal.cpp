@@ -18,14 +18,11 @@ const bool registered = KovraGUI::registerDialog(KovraGUI::DIALOG_VIDEO_GAGAL, [
 
 eng::Scene* DialogVideoGagal::scene() { return sceneOf<DialogVideoGagal>(); }
 
-bool DialogVideoGagal::init() {
-    if (!KovraScreen::init()) return false;
-
+void DialogVideoGagal::announce() {
     KovraAnalytics::logScreen("DialogVideoGagal");
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
 
+bool DialogVideoGagal::addContent() {
     // Read once: the text stays whatever the state does afterwards.
     const int state = KovraGUI::FAILED_VIDEO_STATE;
     const float x = GlobalVar::relativeSize.x;
@@ -56,7 +53,6 @@ bool DialogVideoGagal::init() {
     okButton->setScale(1.3f);
     buttonMenu->addItem(okButton);
 
-    playOpening();
     return true;
 }
 

@@ -15,7 +15,6 @@ class DialogVideoGagal : public KovraScreen {
 public:
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void afterClosing() override;
 
@@ -32,6 +31,10 @@ public:
 protected:
     DialogVideoGagal() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    bool addContent() override;
 
     eng::MenuItem* backButton() override;
 };

@@ -20,14 +20,11 @@ const bool registered = KovraGUI::registerDialog(KovraGUI::DIALOG_VIDEO_SUKSES, 
 
 eng::Scene* DialogVideoSukses::scene() { return sceneOf<DialogVideoSukses>(); }
 
-bool DialogVideoSukses::init() {
-    if (!KovraScreen::init()) return false;
-
+void DialogVideoSukses::announce() {
     KovraAnalytics::logScreen("DialogVideoSukses");
-    listenForInput(DIALOG_INPUT | ACCELERATION);
-    frozen = false;
-    nextScene = 0;
+}
 
+bool DialogVideoSukses::addContent() {
     const float x = GlobalVar::relativeSize.x;
 
     xpPanel = KovraRes::createSprite("PanelBintang.png", false);
@@ -55,7 +52,6 @@ bool DialogVideoSukses::init() {
     buttonMenu->setPosition(0, 0);
     addChild(buttonMenu);
 
-    playOpening();
     return true;
 }
 

@@ -21,7 +21,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     void playOpening() override;
     void afterClosing() override;
 
@@ -36,4 +35,8 @@ public:
 protected:
     DialogVideoSukses() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return DIALOG_INPUT | ACCELERATION; }
+    bool addContent() override;
 };

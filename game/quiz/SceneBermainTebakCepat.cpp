@@ -61,19 +61,14 @@ int SceneBermainTebakCepat::category() const {
     return CultureCatalog::validCategory(CustomVar::ID_LEARN) ? CustomVar::ID_LEARN : 0;
 }
 
-bool SceneBermainTebakCepat::init() {
-    if (!KovraScreen::init()) return false;
-
+void SceneBermainTebakCepat::announce() {
     KovraAnalytics::logScreen("SceneGameTepatCepat");
     KovraAds::hideBanner();
     KovraAds::showInterstitial(false);
-    listenForInput(OPENS_DIALOGS);
+}
 
-    frozen = false;
-    nextScene = 0;
-
+bool SceneBermainTebakCepat::addContent() {
     buildLayout();
-    playOpening();
     return true;
 }
 

@@ -44,7 +44,6 @@ public:
 
     static eng::Scene* scene();
 
-    bool init() override;
     ~SceneBermainTebakCepat() override;
 
     bool onTouchBegan(eng::Touch* touch) override;
@@ -108,6 +107,10 @@ public:
 protected:
     SceneBermainTebakCepat() = default;
     friend class KovraScreen;   // its factory makes the layer
+
+    void announce() override;
+    unsigned inputRules() const override { return OPENS_DIALOGS; }
+    bool addContent() override;
 
     // Back key: the Back button as if tapped, while playing and no dialog is open.
     void onBackKey() override;

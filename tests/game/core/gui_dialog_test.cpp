@@ -36,11 +36,8 @@ public:
     eng::Node* badge = nullptr;
     eng::MenuItem* closeItem = nullptr;
 
-    bool init() override {
-        if (!KovraScreen::init()) return false;
-        listenForInput(DIALOG_INPUT);
-        frozen = false;
-        nextScene = 0;
+    unsigned inputRules() const override { return DIALOG_INPUT; }
+    bool addContent() override {
         panel = eng::Node::create();
         addChild(panel);
         badge = eng::Node::create();
@@ -50,7 +47,6 @@ public:
         closeItem->setContentSize({100, 100});
         closeItem->setPosition(800, 600);
         addChild(eng::Menu::create({closeItem}));
-        playOpening();
         return true;
     }
     void playOpening() override {
@@ -68,7 +64,7 @@ class OtherDialog : public TestDialog {};
 
 class BrokenDialog : public KovraScreen {
 public:
-    bool init() override { return false; }
+    bool addContent() override { return false; }
 };
 
 // A scene layer that opens dialogs: touches and Back only while no dialog
@@ -79,18 +75,14 @@ public:
     int leaves = 0;
     eng::MenuItem* backItem = nullptr;
 
-    bool init() override {
-        if (!KovraScreen::init()) return false;
-        listenForInput(OPENS_DIALOGS);
-        frozen = false;
-        nextScene = 0;
+    unsigned inputRules() const override { return OPENS_DIALOGS; }
+    bool addContent() override {
         backItem = eng::MenuItem::create([this](eng::Node*) {
             if (buttonPressed(1)) ++leaves;
         });
         backItem->setContentSize({80, 80});
         backItem->setPosition(0, 0);
         addChild(eng::Menu::create({backItem}));
-        playOpening();
         return true;
     }
     bool onTouchBegan(eng::Touch* t) override {
@@ -108,7 +100,7 @@ public:
 
 class FailingLayer : public KovraScreen {
 public:
-    bool init() override { return false; }
+    bool addContent() override { return false; }
 };
 
 class DialogTest : public kvtest::CoreFixture {
@@ -461,3 +453,52 @@ TEST_F(DialogTest, ASceneWhoseLayerFailsIsNoSceneAndNothingSwitches) {
 }
 
 } // namespace
+
+// The creation step runs the screen's steps in the base's order: the content
+// already sees the lock cleared and the first exit code, and the opening
+// comes last. A content that fails leaves the screen unopened and unmade.
+class StepScreen : public KovraScreen {
+public:
+    static inline std::vector<std::string> steps;
+    static inline bool contentFails = false;
+
+    StepScreen() {
+        frozen = true;    // the creation step must clear these
+        nextScene = -1;
+    }
+    void announce() override { steps.push_back("announce"); }
+    unsigned inputRules() const override {
+        steps.push_back("listen");
+        return SCENE_INPUT;
+    }
+    int firstNextScene() const override { return 7; }
+    bool addContent() override {
+        steps.push_back("content frozen=" + std::to_string(frozen) + " next=" + std::to_string(nextScene));
+        return !contentFails;
+    }
+    void playOpening() override {
+        steps.push_back("opening");
+        KovraScreen::playOpening();
+    }
+};
+
+TEST_F(DialogTest, CreationRunsTheScreensStepsInTheBasesOrder) {
+    struct Case {
+        bool contentFails;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {false, {"announce", "listen", "content frozen=0 next=7", "opening"}},
+        {true, {"announce", "listen", "content frozen=0 next=7"}},
+    };
+    for (const Case& c : cases) {
+        StepScreen::steps.clear();
+        StepScreen::contentFails = c.contentFails;
+        StepScreen* screen = KovraScreen::make<StepScreen>();
+        EXPECT_EQ(StepScreen::steps, c.steps) << "content fails: " << c.contentFails;
+        EXPECT_EQ(screen == nullptr, c.contentFails);
+        if (screen) {
+            EXPECT_TRUE(screen->frozen);   // the opening locks input until it ends
+        }
+    }
+}

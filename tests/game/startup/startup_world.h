@@ -17,6 +17,7 @@
 
 #include "ads/KovraCrossAds.h"
 #include "core/AppDelegate.h"
+#include "core/KovraProcess.h"
 #include "core/KovraRes.h"
 #include "eng/config.h"
 #include "eng/files.h"
@@ -65,7 +66,7 @@ public:
         eng::Files::setAssetsRoot(assetsDir());
         eng::Files::setWritablePath(dataDir());
         eng::Settings::open();
-        resetProcessState();
+        KovraProcess::reset();
         eng::Journal::instance().clear();
     }
 

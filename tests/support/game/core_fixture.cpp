@@ -3,56 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "ads/KovraAds.h"
-#include "ads/KovraCrossAdsDialog.h"
-#include "core/CustomVar.h"
-#include "core/GlobalVar.h"
-#include "core/KovraGUI.h"
+#include "core/KovraProcess.h"
 #include "core/KovraRes.h"
-#include "core/KovraUserData.h"
-#include "eng/audio.h"
 #include "eng/config.h"
 #include "eng/files.h"
-#include "eng/frame_cache.h"
 #include "eng/journal.h"
 #include "eng/settings.h"
-#include "eng/texture_cache.h"
 
 namespace fs = std::filesystem;
 
 namespace kvtest {
-
-void resetCoreState() {
-    KovraUserData::_raw.clear();
-    KovraRes::respath.clear();
-    KovraRes::unzDone = false;
-    KovraRes::unzFailed = false;
-    KovraRes::unzNoSpace = false;
-    KovraRes::respathReplaced = false;
-    KovraUserData::dataFolderUnwritable = false;
-    KovraRes::unzTotal = 0;
-    KovraRes::unzProcessed = 0;
-}
-
-void resetProcessState() {
-    eng::AudioEngine::reset();
-    eng::FrameCache::clear();
-    eng::TextureCache::clear();
-    resetCoreState();
-    KovraRes::unloadAllSkeletonData();
-    KovraGUI::resetState();
-    KovraGUI::FAILED_VIDEO_STATE = 0;
-    KovraGUI::RESULT_MINI_WRONG = true;
-    KovraAds::_isFirstAd = true;
-    KovraAds::_allowBanner = true;
-    KovraAds::_crossInterstitialCounter = 0;
-    KovraCrossAdsDialog::resetState();   // the exit dialogs' turn starts with the picture
-    CustomVar::ID_LEARN = 0;
-    CustomVar::ID_VIEW = 0;
-    CustomVar::txtRegion.clear();
-    GlobalVar::winSize = {};
-    GlobalVar::relativeSize = {};
-}
 
 void CoreFixture::SetUp() {
     eng::Config::reset();
@@ -63,7 +23,7 @@ void CoreFixture::SetUp() {
     eng::Files::setWritablePath(dataDir());
     eng::Settings::open();
 
-    resetCoreState();
+    KovraProcess::resetStores();
     KovraRes::unzStarter = nullptr;
     KovraRes::unzEntryHook = nullptr;
 }

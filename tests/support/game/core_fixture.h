@@ -31,16 +31,6 @@ private:
     TempDir root_;
 };
 
-// The store's key, the resources path and the unpacking progress as a new
-// process has them.
-void resetCoreState();
-
-// Everything a new process starts without: the engine's audio, frame and
-// texture caches, the core state above, the preloaded skeletons, the open
-// dialog and the dialogs' flags, the ads' process flags, the learn choice,
-// the province names and the screen globals, all at their start values.
-void resetProcessState();
-
 // Relative path -> bytes of every regular file below dir (folders end in "/").
 struct TreeEntry {
     std::string path;

@@ -6,6 +6,7 @@
 #include "core/CustomVar.h"
 #include "core/GlobalVar.h"
 #include "core/KovraGUI.h"
+#include "core/KovraProcess.h"
 #include "core/KovraRes.h"
 #include "core/KovraUserData.h"
 #include "eng/config.h"
@@ -27,7 +28,7 @@ bool enterSplashState(Harness& h, const std::string& dataDir, eng::ResolutionPol
     eng::Files::setAssetsRoot(std::string(KV_BINARY_DIR) + "/assets/");
     eng::Files::setWritablePath(dataDir);
     eng::Settings::open();
-    resetProcessState();
+    KovraProcess::reset();
 
     // The screen as the delegate sets it up.
     GlobalVar::setUpScreen(h.director().getView(), policy);

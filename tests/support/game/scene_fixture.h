@@ -37,7 +37,7 @@ void expectTimeline(const std::vector<std::pair<std::string, double>>& got,
 // Brings the process on `h`'s window to the state the splash leaves it in:
 // the shipped configuration, the build's assets, `dataDir` as the writable
 // folder with the settings store open, nothing else of an earlier process
-// (resetProcessState), the screen as the delegate sets it up under
+// (KovraProcess::reset), the screen as the delegate sets it up under
 // `policy`, the user data and the culture texts, the resources path on the
 // build's content pack with its six texture packs loaded and its skeletons
 // preloaded, and an empty journal. false, with nothing loaded from the
