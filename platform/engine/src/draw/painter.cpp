@@ -41,7 +41,11 @@ void Canvas::root(const Node* n) {
 }
 
 void Canvas::drawTree(const Node* root) {
-    if (root) this->root(root);
+    if (!root) return;
+    // The caller may go on drawing in its own space afterwards.
+    const Affine* caller = world_;
+    this->root(root);
+    if (caller) drawing(*caller);
 }
 
 void Canvas::node(const Node* n, const Affine& parentWorld, bool parentMoved) {
