@@ -9,8 +9,11 @@
 // than a game does.
 //
 // `frame_bench --count-frames NODES FRAMES` runs only the eased-move load
-// for that many frames and prints nothing else; scripts/bench-instructions.sh
-// counts its instructions with callgrind.
+// for that many frames and prints nothing else; `--count-walk NODES FRAMES`
+// runs the painter's walk of that many plain nodes into a draw list (no
+// pixels) once a frame, the nodes moved by the eased move between walks,
+// and `--count-walk-still` the same walk of nodes that stay where they are.
+// scripts/bench-instructions.sh counts their instructions with callgrind.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,7 +24,9 @@
 #include "eng/actions.h"
 #include "eng/director.h"
 #include "eng/node.h"
+#include "eng/painter.h"
 #include "eng/scene.h"
+#include "eng/view.h"
 
 namespace {
 
@@ -141,6 +146,37 @@ int countFrames(int nodes, int frames) {
     return 0;
 }
 
+// The painter's walk of the tree into a draw list (no pixels), counted
+// alone like the frames above.
+[[gnu::noinline]] size_t countedWalk(const Scene* scene, const View& view) {
+    return Painter::paint(scene, view).commands.size();
+}
+
+// Walks of plain nodes on a 1366 x 768 screen: with every node moved by the
+// eased move between walks (the tick is not counted), or standing still.
+int countWalk(int nodes, int frames, bool moving) {
+    if (nodes <= 0 || frames <= 0 || frames >= kTweenFrames) {
+        std::fprintf(stderr, "frame_bench: --count-walk needs nodes > 0 and 0 < frames < %d\n", kTweenFrames);
+        return 2;
+    }
+    World world(nodes, Load::EasedMove);
+    View view("frame_bench", Size(1366, 768));
+    view.setDesignResolutionSize(1366, 768, ResolutionPolicy::FixedHeight);
+    const Scene* scene = Director::instance().getRunningScene();
+    for (int i = 0; i < frames; ++i) {
+        if (moving && !world.frameMovesEveryNode()) {
+            std::fprintf(stderr, "frame_bench: a frame left some node where it was\n");
+            return 1;
+        }
+        // Plain nodes draw nothing: the list holds the screen's clip alone.
+        if (countedWalk(scene, view) != 1) {
+            std::fprintf(stderr, "frame_bench: plain nodes asked for drawing\n");
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FrameEasedMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -153,6 +189,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         return countFrames(std::atoi(argv[2]), std::atoi(argv[3]));
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--count-walk") == 0 || std::strcmp(argv[1], "--count-walk-still") == 0)) {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: frame_bench --count-walk[-still] NODES FRAMES\n");
+            return 2;
+        }
+        return countWalk(std::atoi(argv[2]), std::atoi(argv[3]), std::strcmp(argv[1], "--count-walk") == 0);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -2,7 +2,9 @@
 # The engine's own cost of the frame benchmark's eased-move load, counted
 # by callgrind (instructions do not depend on what else the machine runs):
 # prints instructions per node and frame. Only the frames themselves are
-# counted (the benchmark's countedFrames), not the set-up.
+# counted (the benchmark's countedFrames), not the set-up. Then the
+# painter's walk into the draw list, per plain node and frame (its
+# countedWalk): with the nodes moved between walks, and standing still.
 #   KV_BENCH_NODES (default 10000), KV_BENCH_FRAMES (default 100),
 #   KV_BENCH_BUILD_DIR (default build).
 set -euo pipefail
@@ -23,15 +25,29 @@ cmake --build "$BUILD" --target frame_bench >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
-  --toggle-collect='*countedFrames*' \
-  "$BUILD/bench/frame_bench" --count-frames "$NODES" "$FRAMES" 2>"$out/log"
-total=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$out/log")
-if [ -z "$total" ]; then
-  echo "bench-instructions: no count from callgrind; its log:" >&2
-  cat "$out/log" >&2
-  exit 1
-fi
-awk -v t="$total" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
-  printf "eased move: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", t / (n * f), n, f, t
-}'
+
+# count FUNCTION ARGS...: the instructions callgrind counted inside FUNCTION.
+count() {
+  local fn=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
+    --toggle-collect="*$fn*" "$BUILD/bench/frame_bench" "$@" 2>"$out/log"
+  local total
+  total=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$out/log")
+  if [ -z "$total" ]; then
+    echo "bench-instructions: no count from callgrind; its log:" >&2
+    cat "$out/log" >&2
+    exit 1
+  fi
+  echo "$total"
+}
+
+report() {
+  awk -v t="$2" -v n="$NODES" -v f="$FRAMES" -v what="$1" 'BEGIN {
+    printf "%s: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", what, t / (n * f), n, f, t
+  }'
+}
+
+report "eased move" "$(count countedFrames --count-frames "$NODES" "$FRAMES")"
+report "walk, nodes moving" "$(count countedWalk --count-walk "$NODES" "$FRAMES")"
+report "walk, nodes still" "$(count countedWalk --count-walk-still "$NODES" "$FRAMES")"

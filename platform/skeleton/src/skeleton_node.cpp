@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/canvas.h"
 #include "eng/journal.h"
 #include "eng/log.h"
 #include "eng/skel/json_reader.h"
@@ -217,6 +218,21 @@ std::vector<DrawItem> SkeletonNode::drawList() const {
         out.push_back(std::move(item));
     }
     return out;
+}
+
+void SkeletonNode::draw(Canvas& canvas) const {
+    for (const DrawItem& item : drawList()) {
+        if (!item.texture || item.texture->empty() || item.color.a == 0) continue;
+        // The items are in world (design) space already.
+        Vec2 p[4], uv[4];
+        Color4B col[4];
+        for (int i = 0; i < 4; ++i) {
+            p[i] = item.corners[i];
+            uv[i] = item.pageCorners[i];
+            col[i] = item.color;
+        }
+        canvas.quad(this, item.texture, canvas.designToPixels(), p, uv, col);
+    }
 }
 
 } // namespace eng::skel

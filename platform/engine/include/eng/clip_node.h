@@ -24,6 +24,9 @@ public:
     // Whether a world point lies where the children show.
     bool showsWorldPoint(Vec2 world) const;
 
+    // An inverted clip cannot be a rectangle: the children show whole.
+    bool clipRect(Rect& out) const override;
+
 protected:
     ClipNode() = default;
 

@@ -13,6 +13,8 @@ public:
 
     Color4B getFillColor() const { return {getColor(), getOpacity()}; }
 
+    void draw(Canvas& canvas) const override;
+
 protected:
     ColorLayer() = default;
 };

@@ -28,6 +28,8 @@ public:
     // opacity applied (for the renderer).
     Color4B colorAt(Vec2 local) const;
 
+    void draw(Canvas& canvas) const override;
+
 protected:
     GradientLayer() = default;
 

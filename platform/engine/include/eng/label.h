@@ -96,6 +96,9 @@ public:
     // The laid-out lines (for the renderer and tests).
     const std::vector<LabelLine>& getLines() const { return lines_; }
     float getLineHeight() const;
+
+    void draw(Canvas& canvas) const override;
+    bool clipRect(Rect& out) const override;   // the box, when the label clamps to it
     bool clipsToBox() const { return overflow_ == TextOverflow::Clamp && box_.width > 0 && box_.height > 0; }
 
 protected:

@@ -21,6 +21,8 @@ public:
     // The insets in use: the given ones, or the middle third of the frame.
     Rect getCapInsets() const;
 
+    void draw(Canvas& canvas) const override;   // nine pieces of the frame
+
 protected:
     NineSliceSprite() = default;
     void sizeForFrame(const Size& original) override;

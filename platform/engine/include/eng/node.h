@@ -15,6 +15,7 @@
 namespace eng {
 
 class Action;
+class Canvas;
 class Scene;
 class Touch;
 
@@ -31,7 +32,7 @@ public:
     virtual std::optional<std::string> shownText() const { return std::nullopt; }
 
     // --- geometry --------------------------------------------------------
-    virtual void setPosition(Vec2 p) { position_ = p; }
+    virtual void setPosition(Vec2 p) { position_ = p; transformDirty_ = true; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
@@ -39,26 +40,26 @@ public:
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
 
-    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; transformDirty_ = true; }
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
     // Layers and scenes put their lower-left corner at their position but
     // still scale and turn about their anchor.
-    void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchor_ = v; }
+    void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchor_ = v; transformDirty_ = true; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-    virtual void setContentSize(const Size& s) { size_ = s; }
+    virtual void setContentSize(const Size& s) { size_ = s; transformDirty_ = true; }
     const Size& getContentSize() const { return size_; }
 
-    virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+    virtual void setScale(float s) { scaleX_ = scaleY_ = s; transformDirty_ = true; }
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
-    virtual void setScaleX(float s) { scaleX_ = s; }
-    virtual void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
+    virtual void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
     float getScale() const { return scaleX_; }   // the x scale, as for a uniform scale
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) { rotation_ = degrees; transformDirty_ = true; }
     float getRotation() const { return rotation_; }
 
     virtual void setVisible(bool v) { visible_ = v; }
@@ -131,6 +132,16 @@ public:
     // an axis-aligned box in the parent's space.
     virtual Rect getBoundingBox() const;
 
+    // --- drawing (through the painter) ---------------------------------------------
+    // What the node draws of itself, between its children below z 0 and the
+    // others; a plain node draws nothing.
+    virtual void draw(Canvas& canvas) const {}
+    // The rectangle (in the node's space) that clips the node's own picture
+    // and its children; false when it does not clip.
+    virtual bool clipRect(Rect& out) const { return false; }
+    // What the node draws over its children.
+    virtual void drawOver(Canvas& canvas) const {}
+
     // --- life cycle ---------------------------------------------------------------
     // onEnter resumes the node's actions, callbacks and listeners; onExit
     // pauses them. Overrides must call the base.
@@ -202,6 +213,12 @@ private:
     std::vector<Node*> children_;
     bool running_ = false;
     bool paused_ = false;
+    // The painter's world transform of the node, kept from frame to frame;
+    // dirty when the node's own transform changed (or it got a new parent)
+    // since the painter last worked it out.
+    friend class Canvas;
+    mutable Affine world_;
+    mutable bool transformDirty_ = true;
 };
 
 } // namespace eng

@@ -91,6 +91,8 @@ public:
 
     void onEnter() override;
     void update(float dt) override;
+    // Dots worked out from the settings and the emitter's time.
+    void draw(Canvas& canvas) const override;
 
 protected:
     ParticleEmitter() = default;

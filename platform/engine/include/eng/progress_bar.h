@@ -34,6 +34,8 @@ public:
     // renderer clockwise from the top by the percentage).
     Rect getFilledRect() const;
 
+    void draw(Canvas& canvas) const override;
+
 protected:
     ProgressBar();
 

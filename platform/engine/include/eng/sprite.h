@@ -38,6 +38,16 @@ public:
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 
+    // Where a frame's picture goes in the sprite's space (dest) and the
+    // region of the picture it shows (u0..u1 right, v0..v1 down), with
+    // trimming and flips; false when there is nothing to draw.
+    struct Placement {
+        Rect dest;
+        float u0, v0, u1, v1;
+    };
+    bool placeFrame(const SpriteFrame& f, Placement& out) const;
+    void draw(Canvas& canvas) const override;
+
 protected:
     Sprite();
     // Sizes the sprite for a frame just set; a stretched sprite keeps the

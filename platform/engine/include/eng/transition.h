@@ -25,6 +25,11 @@ public:
     void advance(double dt);
     void finish();   // places the incoming scene where it rests
 
+    // A fade: the outgoing scene darkening to black over the first half,
+    // the incoming one coming out of it over the second. A slide: the
+    // incoming scene over the outgoing one.
+    void draw(Canvas& canvas) const override;
+
     ~TransitionScene() override;
 
 protected:

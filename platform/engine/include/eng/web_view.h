@@ -58,6 +58,10 @@ public:
     bool isLoading() const { return loading_; }
     // The address being loaded, else the page on show (loaded or failed).
     const std::string& url() const { return loading_ ? loadingUrl_ : pageUrl_; }
+
+    // A panel with the address, clipped to the view.
+    void draw(Canvas& canvas) const override;
+    bool clipRect(Rect& out) const override;
     long pageStatus() const { return pageStatus_; }   // 0 when no answer came
     const std::vector<std::string>& history() const { return history_; }
     int historyIndex() const { return index_; }

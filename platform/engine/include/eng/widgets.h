@@ -180,6 +180,9 @@ public:
     // The vertical bar in the view's space (empty when nothing scrolls).
     Rect getScrollBarRect() const;
 
+    bool clipRect(Rect& out) const override;      // the view
+    void drawOver(Canvas& canvas) const override;   // the scroll bar
+
     // Reports from child widgets holding a touch.
     void childTouchBegan(Touch* t) { beginDrag(t); }
     bool childTouchMoved(Touch* t) { return dragTo(t); }   // true once it scrolls

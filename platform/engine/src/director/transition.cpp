@@ -1,7 +1,9 @@
 #include "eng/transition.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "eng/canvas.h"
 #include "eng/director.h"
 #include "eng/log.h"
 
@@ -74,6 +76,20 @@ FadeTransition* FadeTransition::create(float duration, Scene* scene) {
 
 SlideInTopTransition* SlideInTopTransition::create(float duration, Scene* scene) {
     return make(new SlideInTopTransition(duration, scene), scene, "SlideInTopTransition");
+}
+
+void TransitionScene::draw(Canvas& canvas) const {
+    float p = progress();
+    if (kind_ == Kind::Fade) {
+        // Out to black over the first half, in from black over the second.
+        canvas.drawTree(p < 0.5f ? out_ : in_);
+        float dark = p < 0.5f ? p * 2 : (1 - p) * 2;
+        canvas.fillPixels(this, canvas.clip(),
+                          Color4B(0, 0, 0, static_cast<uint8_t>(std::lround(255 * std::clamp(dark, 0.0f, 1.0f)))));
+        return;
+    }
+    canvas.drawTree(out_);
+    canvas.drawTree(in_);
 }
 
 } // namespace eng

@@ -1,5 +1,6 @@
 #include "eng/color_layer.h"
 
+#include "eng/canvas.h"
 #include "eng/director.h"
 
 namespace eng {
@@ -24,6 +25,11 @@ bool ColorLayer::initWithColor(Color4B color, float width, float height) {
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
+}
+
+void ColorLayer::draw(Canvas& canvas) const {
+    const Size& s = getContentSize();
+    canvas.fill(this, canvas.toPixels(), Rect(0, 0, s.width, s.height), Canvas::shown(this));
 }
 
 } // namespace eng

@@ -111,6 +111,7 @@ void Node::addChild(Node* child, int localZ) {
     if (!canAdopt(child)) return;
     child->retain();
     child->parent_ = this;
+    child->transformDirty_ = true;   // a new parent: a new world
     insertChild(child, localZ);
     childrenChanged();
     if (running_) {
@@ -206,8 +207,14 @@ Scene* Node::getScene() const {
 // --- transforms ---------------------------------------------------------------
 
 Affine Node::nodeToParentTransform() const {
-    float rad = rotation_ * kPi / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Unturned nodes (most) need no trigonometry: cos(+-0) is 1 and
+    // sin(+-0) the zero itself.
+    float cs = 1, sn = rotation_;
+    if (rotation_ != 0) {
+        float rad = rotation_ * kPi / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Vec2 ap = getAnchorPointInPoints();
     // Clockwise rotation in a y-up space; scale and turn about the anchor.
     Affine m;

@@ -1,5 +1,6 @@
 #include "eng/sprite.h"
 
+#include "eng/canvas.h"
 #include "eng/texture_cache.h"
 
 namespace eng {
@@ -69,6 +70,37 @@ bool Sprite::initWithTexture(TexturePtr texture) {
     initWithSpriteFrame(wholeTexture(texture, texture ? texture->path : ""));
     if (texture) file_ = texture->path;
     return texture && !texture->empty();
+}
+
+bool Sprite::placeFrame(const SpriteFrame& f, Placement& out) const {
+    if (!Canvas::drawable(f)) return false;
+    Size orig = f.originalSize;
+    if (orig.width <= 0 || orig.height <= 0) orig = f.rect.size;
+    const Size& content = getContentSize();
+    float sx = content.width / orig.width, sy = content.height / orig.height;
+    float rw = f.rect.size.width, rh = f.rect.size.height;
+    // The trimmed region sits in the original rectangle by its offset (of
+    // its centre from the original's centre, y up).
+    float qx = (orig.width - rw) / 2 + f.offset.x;
+    float qy = (orig.height - rh) / 2 + f.offset.y;
+    out.u0 = 0, out.u1 = rw, out.v0 = 0, out.v1 = rh;
+    if (flipX_) {
+        qx = orig.width - qx - rw;
+        std::swap(out.u0, out.u1);
+    }
+    if (flipY_) {
+        qy = orig.height - qy - rh;
+        std::swap(out.v0, out.v1);
+    }
+    out.dest = Rect(qx * sx, qy * sy, rw * sx, rh * sy);
+    return !Canvas::emptyRect(out.dest);
+}
+
+void Sprite::draw(Canvas& canvas) const {
+    const SpriteFramePtr& f = frame_;
+    Placement p;
+    if (!f || !placeFrame(*f, p)) return;
+    canvas.framePiece(this, *f, canvas.toPixels(), p.dest, p.u0, p.v0, p.u1, p.v1, p.dest, Canvas::shown(this));
 }
 
 } // namespace eng

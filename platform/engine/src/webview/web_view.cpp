@@ -1,5 +1,10 @@
 #include "eng/web_view.h"
 
+#include <algorithm>
+
+#include "eng/canvas.h"
+#include "eng/files.h"
+#include "eng/fonts.h"
 #include "eng/journal.h"
 #include "eng/main_queue.h"
 
@@ -163,6 +168,39 @@ void WebView::answered(Kind kind, const std::string& url, int hops, const net::H
         record("fail", url, std::move(extra));
         if (auto handler = onFail_) handler(this, url);
     }
+}
+
+bool WebView::clipRect(Rect& out) const {
+    const Size& v = getContentSize();
+    out = Rect(0, 0, v.width, v.height);
+    return true;
+}
+
+void WebView::draw(Canvas& canvas) const {
+    const Size& s = getContentSize();
+    uint8_t o = getDisplayedOpacity();
+    const Affine& toPx = canvas.toPixels();
+    canvas.fill(this, toPx, Rect(0, 0, s.width, s.height), Color4B(238, 238, 238, o));
+    float bar = std::min(36.0f, s.height);
+    canvas.fill(this, toPx, Rect(0, s.height - bar, s.width, bar), Color4B(72, 72, 80, o));
+    std::string text;
+    if (isLoading()) text = "Loading " + url();
+    else if (page() == Page::Failed) text = "Failed " + url();
+    else if (page() == Page::Loaded) text = url();
+    else text = "(no page)";
+    float ppu = Canvas::pixelScale(toPx);
+    std::string font = Files::exists(kFallbackFontPath) ? kFallbackFontPath : "";
+    if (!(ppu > 0) || font.empty() || text.empty() || bar < 8) return;
+    TextRun r;
+    r.fontFile = font;
+    r.fontSize = std::min(18.0f, bar * 0.6f);
+    r.pixelsPerUnit = ppu;
+    r.text = text;
+    r.color = Color4B(255, 255, 255, o);
+    r.toPixels = toPx;
+    r.height = r.fontSize * 1.2f;
+    r.origin = Vec2(8, s.height - bar + (bar - r.height) / 2);
+    canvas.text(this, std::move(r));
 }
 
 } // namespace eng::ui

@@ -28,4 +28,10 @@ bool ClipNode::showsWorldPoint(Vec2 world) const {
     return inside != inverted_;
 }
 
+bool ClipNode::clipRect(Rect& out) const {
+    if (!stencil_ || inverted_) return false;
+    out = getClipRect();
+    return true;
+}
+
 } // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/canvas.h"
 #include "eng/log.h"
 
 namespace eng {
@@ -42,6 +43,21 @@ Color4B GradientLayer::colorAt(Vec2 local) const {
     uint8_t alpha = mix(startOpacity_, endOpacity_);
     alpha = static_cast<uint8_t>(alpha * getDisplayedOpacity() / 255);
     return {mix(start_.r, end_.r), mix(start_.g, end_.g), mix(start_.b, end_.b), alpha};
+}
+
+void GradientLayer::draw(Canvas& canvas) const {
+    const Size& s = getContentSize();
+    if (Canvas::emptyRect(Rect(0, 0, s.width, s.height))) return;
+    // The colour is linear across the layer, so its corners say it all.
+    Vec2 p[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
+    Vec2 uv[4];
+    Color4B col[4];
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+        col[k] = colorAt(p[k]);
+        any = any || col[k].a > 0;
+    }
+    if (any) canvas.quad(this, nullptr, canvas.toPixels(), p, uv, col);
 }
 
 } // namespace eng

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/canvas.h"
 #include "eng/log.h"
+#include "eng/painter.h"
 #include "eng/text_metrics.h"
 
 namespace eng {
@@ -217,6 +219,43 @@ void Label::relayout() {
         line.origin.y = top - lh * static_cast<float>(i + 1);
         line.text = std::move(lines[i]);
         lines_.push_back(std::move(line));
+    }
+}
+
+bool Label::clipRect(Rect& out) const {
+    if (!clipsToBox()) return false;
+    out = Rect(0, 0, box_.width, box_.height);
+    return true;
+}
+
+void Label::draw(Canvas& canvas) const {
+    if (lines_.empty()) return;
+    const Affine& toPx = canvas.toPixels();
+    float ppu = Canvas::pixelScale(toPx);
+    if (!(ppu > 0)) return;
+    std::string font = Painter::fontFileFor(getFontPath());
+    if (font.empty()) return;
+    Color4B node = Canvas::shown(this);
+    Color4B color = Canvas::modulate(textColor_, node);
+    Color4B outline = outlineColor_;
+    outline.a = Canvas::mul8(outline.a, node.a);
+    float lh = getLineHeight();
+    for (const LabelLine& line : lines_) {
+        if (line.text.empty()) continue;
+        TextRun r;
+        r.fontFile = font;
+        r.fontSize = shownSize_;
+        r.pixelsPerUnit = ppu;
+        r.text = line.text;
+        r.letterSpacing = letterSpacing_;
+        r.outline = hasOutline() ? getOutlineWidth() : 0;
+        r.color = color;
+        r.outlineColor = outline;
+        r.toPixels = toPx;
+        r.origin = line.origin;
+        r.width = line.width;
+        r.height = lh;
+        canvas.text(this, std::move(r));
     }
 }
 

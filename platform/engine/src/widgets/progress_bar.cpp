@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/canvas.h"
 #include "eng/log.h"
 
 namespace eng {
@@ -52,6 +53,20 @@ Rect ProgressBar::getFilledRect() const {
     float fy = 1 - rate_.y * (1 - f);
     float w = s.width * fx, h = s.height * fy;
     return {midpoint_.x * (s.width - w), midpoint_.y * (s.height - h), w, h};
+}
+
+void ProgressBar::draw(Canvas& canvas) const {
+    Sprite* s = sprite_;
+    if (!s) return;
+    SpriteFramePtr f = s->getSpriteFrame();
+    Sprite::Placement p;
+    if (!f || !s->placeFrame(*f, p)) return;
+    // The bar's space is the sprite's (same content size).
+    Color4B c = Canvas::modulate(Canvas::shown(this), Color4B(s->getColor(), s->getOpacity()));
+    Rect part = getFilledRect();
+    if (type_ == Type::Radial) part = Rect(0, 0, getContentSize().width, getContentSize().height);
+    if (percentage_ <= 0) return;
+    canvas.framePiece(this, *f, canvas.toPixels(), p.dest, p.u0, p.v0, p.u1, p.v1, part, c);
 }
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/canvas.h"
 #include "eng/journal.h"
 #include "eng/touch.h"
 #include "hit_test.h"
@@ -383,5 +384,20 @@ bool ScrollView::touchBegan(Touch* t) {
 void ScrollView::touchMoved(Touch* t) { dragTo(t); }
 void ScrollView::touchEnded(Touch* t) { endDrag(t->getId()); }
 void ScrollView::touchCancelled(Touch* t) { endDrag(t->getId()); }
+
+bool ScrollView::clipRect(Rect& out) const {
+    if (!isClippingEnabled()) return false;
+    const Size& v = getContentSize();
+    out = Rect(0, 0, v.width, v.height);
+    return true;
+}
+
+void ScrollView::drawOver(Canvas& canvas) const {
+    if (!isScrollBarEnabled() || !isScrollBarShown()) return;
+    Rect bar = getScrollBarRect();
+    if (Canvas::emptyRect(bar)) return;
+    Color4B c(barColor_, Canvas::mul8(barOpacity_, getDisplayedOpacity()));
+    canvas.fill(this, canvas.toPixels(), bar, c);
+}
 
 } // namespace eng::ui

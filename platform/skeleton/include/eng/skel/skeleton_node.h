@@ -100,6 +100,7 @@ public:
     Rect getBoundingBox() const override;
     // The setup pose's attachments in drawing order, for the renderer.
     std::vector<DrawItem> drawList() const;
+    void draw(Canvas& canvas) const override;
 
     void onEnter() override;
     void update(float dt) override;
