@@ -30,6 +30,7 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool advance(double t) override;
     bool isDone() const override { return current_ >= steps_.size(); }
     void stop() override;
     void update(float progress) override;
@@ -76,6 +77,7 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool advance(double t) override;
     bool isDone() const override { return count_ >= times_; }
     void stop() override;
     void update(float progress) override;
@@ -98,6 +100,7 @@ public:
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool advance(double t) override;
     bool isDone() const override { return false; }
     void stop() override;
     double getDuration() const override { return kForever; }
@@ -150,9 +153,8 @@ public:
     void update(float progress) override;
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
-    // What update() does, without the virtual call (eased moves call it
-    // for every node in every frame).
-    inline void moveAlong(float progress);
+    // The offset the move makes (a MoveTo's is known once it has started).
+    Vec2 delta() const { return delta_; }
 
 protected:
     MoveBy(double seconds, Vec2 delta) : TimedAction(seconds), delta_(delta) {}

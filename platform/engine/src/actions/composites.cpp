@@ -76,7 +76,9 @@ void Sequence::startWithTarget(Node* target) {
     }
 }
 
-void Sequence::advanceTo(double t) {
+void Sequence::advanceTo(double t) { advance(t); }
+
+bool Sequence::advance(double t) {
     elapsed_ = t;
     while (current_ < steps_.size()) {
         const Step& s = steps_[current_];
@@ -86,13 +88,14 @@ void Sequence::advanceTo(double t) {
         }
         // The step's own clock starts where the previous one ended, so the
         // time that one left over in this frame goes on here.
-        s.action->advanceTo(t - s.begin);
-        if (!target_) return;   // stopped from inside the step: nothing further runs
-        if (!s.action->isDone()) return;
+        const bool stepDone = s.action->advance(t - s.begin);
+        if (!target_) return isDone();   // stopped from inside the step: nothing further runs
+        if (!stepDone) return false;
         s.action->stop();
         ++current_;
         currentStarted_ = false;
     }
+    return true;
 }
 
 void Sequence::stop() {
@@ -227,15 +230,18 @@ void Repeat::startWithTarget(Node* target) {
     if (times_ > 0) body_->startWithTarget(target);
 }
 
-void Repeat::advanceTo(double t) {
+void Repeat::advanceTo(double t) { advance(t); }
+
+bool Repeat::advance(double t) {
     elapsed_ = t;
     while (count_ < times_) {
-        body_->advanceTo(t - bodyDuration_ * count_);
-        if (!target_) return;
-        if (!body_->isDone()) return;
+        const bool turnDone = body_->advance(t - bodyDuration_ * count_);
+        if (!target_) return isDone();
+        if (!turnDone) return false;
         body_->stop();
         if (++count_ < times_) body_->startWithTarget(target_);
     }
+    return true;
 }
 
 void Repeat::stop() {
@@ -266,19 +272,20 @@ void RepeatForever::startWithTarget(Node* target) {
     body_->startWithTarget(target);
 }
 
-void RepeatForever::advanceTo(double t) {
+void RepeatForever::advanceTo(double t) { advance(t); }
+
+bool RepeatForever::advance(double t) {
     elapsed_ = t;
     for (;;) {
-        body_->advanceTo(t - cycleStart_);
-        if (!target_) return;
-        if (!body_->isDone()) return;
+        const bool cycleDone = body_->advance(t - cycleStart_);
+        if (!target_ || !cycleDone) return false;
         body_->stop();
         const double d = body_->getDuration();
         body_->startWithTarget(target_);
         if (d <= kActionTimeTolerance) {
             // A body of no length runs once a frame, not endlessly within one.
             cycleStart_ = t;
-            return;
+            return false;
         }
         cycleStart_ += d;
     }
