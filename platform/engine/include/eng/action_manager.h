@@ -58,7 +58,6 @@ private:
         // on the loop's short path.
         Node* target = nullptr;         // retained while the entry lives
         std::vector<Action*> actions;   // retained; null = removed during a step
-        Action* first = nullptr;        // actions[0] (or null), read by the loop's short path
         uint32_t live = 0;              // non-null actions
         uint8_t flags = 0;
         bool has(uint8_t f) const { return (flags & f) != 0; }

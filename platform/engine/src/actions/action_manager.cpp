@@ -47,7 +47,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     // Skipped by an update in progress: it first advances in the next frame.
     action->addedIn_ = serial_;
     e->actions.push_back(action);
-    e->first = e->actions[0];
     e->set(Entry::kMany, e->actions.size() > 1);
     ++e->live;
     action->startWithTarget(target);
@@ -58,7 +57,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Entry* e, size_t slot) {
     Action* a = e->actions[slot];
     e->actions[slot] = nullptr;
-    if (slot == 0) e->first = nullptr;
     e->set(Entry::kHoles, true);
     --e->live;
     a->runsOn_ = nullptr;
@@ -80,7 +78,6 @@ void ActionManager::retire(Entry* e) {
 void ActionManager::compact(Entry* e) {
     if (!e->has(Entry::kHoles)) return;
     std::erase(e->actions, nullptr);
-    e->first = e->actions.empty() ? nullptr : e->actions[0];
     e->set(Entry::kHoles, false);
     e->set(Entry::kMany, e->actions.size() > 1);
 }
@@ -182,7 +179,7 @@ template <bool Forward>
 
 // After the target's step: drops the holes its steps left and retires it
 // when no action is left.
-void ActionManager::tidy(Entry* e) {
+[[gnu::noinline]] void ActionManager::tidy(Entry* e) {
     if (e->has(Entry::kDead)) return;
     e->set(Entry::kFresh, false);   // its turn in this update is over
     compact(e);
@@ -201,8 +198,10 @@ void ActionManager::run(double dt) {
         if (e->flags == 0) {
             // Most targets run one action: nothing can come after it.
             current_ = e;
-            Action* a = e->first;
-            if (frameOf<Forward>(a, dt) && e->first == a) detach(e, 0);
+            // (Through the list, not a copy of its first slot in the entry:
+            // that measured slower at 100,000 nodes.)
+            Action* a = e->actions[0];
+            if (frameOf<Forward>(a, dt) && e->actions[0] == a) detach(e, 0);
         } else if (!e->has(Entry::kPaused | Entry::kDead)) {
             current_ = e;
             stepAll<Forward>(e, dt);
