@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The engine's own cost of the frame benchmark's eased-move load, counted
-# by callgrind (instructions do not depend on what else the machine runs):
-# prints instructions per node and frame. Only the frames themselves are
-# counted (the benchmark's countedFrames), not the set-up.
+# The engine's own cost of the frame benchmark's eased-move load and of the
+# game's bob (forever up and down, two eased moves), counted by callgrind
+# (instructions do not depend on what else the machine runs): prints
+# instructions per node and frame of each, and their ratio. Only the frames
+# themselves are counted (the benchmark's countedFrames), not the set-up.
 #   KV_BENCH_NODES (default 10000), KV_BENCH_FRAMES (default 100),
 #   KV_BENCH_BUILD_DIR (default build).
 set -euo pipefail
@@ -23,15 +24,23 @@ cmake --build "$BUILD" --target frame_bench >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
-  --toggle-collect='*countedFrames*' \
-  "$BUILD/bench/frame_bench" --count-frames "$NODES" "$FRAMES" 2>"$out/log"
-total=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$out/log")
-if [ -z "$total" ]; then
-  echo "bench-instructions: no count from callgrind; its log:" >&2
-  cat "$out/log" >&2
-  exit 1
-fi
-awk -v t="$total" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
+# count LOAD...: instructions of the frames of that load, in all.
+count() {
+  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
+    --toggle-collect='*countedFrames*' \
+    "$BUILD/bench/frame_bench" --count-frames "$NODES" "$FRAMES" "$@" 2>"$out/log"
+  local total
+  total=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$out/log")
+  if [ -z "$total" ]; then
+    echo "bench-instructions: no count from callgrind; its log:" >&2
+    cat "$out/log" >&2
+    exit 1
+  fi
+  echo "$total"
+}
+eased=$(count)
+bob=$(count bob)
+awk -v t="$eased" -v b="$bob" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
   printf "eased move: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", t / (n * f), n, f, t
+  printf "bob:        %.1f instructions per node and frame (%d in all), %.2fx the eased move\n", b / (n * f), b, b / t
 }'

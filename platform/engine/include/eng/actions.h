@@ -31,6 +31,7 @@ public:
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
     bool advance(double t) override;
+    bool stepFrame(double dt) override { return Sequence::advance(elapsed_ + dt); }
     bool isDone() const override { return current_ >= steps_.size(); }
     void stop() override;
     void update(float progress) override;
@@ -44,6 +45,8 @@ private:
         double begin;     // local start time
     };
     explicit Sequence(std::vector<Action*> steps);
+    bool stepEnded(double t);
+    bool runSteps(double t);
     std::vector<Step> steps_;
     size_t current_ = 0;
     bool currentStarted_ = false;
@@ -78,6 +81,7 @@ public:
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
     bool advance(double t) override;
+    bool stepFrame(double dt) override { return Repeat::advance(elapsed_ + dt); }
     bool isDone() const override { return count_ >= times_; }
     void stop() override;
     void update(float progress) override;
@@ -101,6 +105,7 @@ public:
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
     bool advance(double t) override;
+    bool stepFrame(double dt) override { return RepeatForever::advance(elapsed_ + dt); }
     bool isDone() const override { return false; }
     void stop() override;
     double getDuration() const override { return kForever; }
@@ -109,6 +114,7 @@ public:
 
 private:
     explicit RepeatForever(Action* body);
+    bool cycleEnded(double t);
     Action* body_;   // retained
     double cycleStart_ = 0;
 };

@@ -80,6 +80,26 @@ void Sequence::advanceTo(double t) { advance(t); }
 
 bool Sequence::advance(double t) {
     elapsed_ = t;
+    // The common case, kept short: the running step goes on.
+    if (currentStarted_) {
+        const Step& s = steps_[current_];
+        if (!s.action->advance(t - s.begin)) return false;
+        return stepEnded(t);
+    }
+    return runSteps(t);
+}
+
+// The running step has ended at local time t.
+bool Sequence::stepEnded(double t) {
+    if (!target_) return isDone();   // stopped from inside the step: nothing further runs
+    steps_[current_].action->stop();
+    ++current_;
+    currentStarted_ = false;
+    return runSteps(t);
+}
+
+// Starts and runs the steps from the current one on, up to local time t.
+bool Sequence::runSteps(double t) {
     while (current_ < steps_.size()) {
         const Step& s = steps_[current_];
         if (!currentStarted_) {
@@ -89,7 +109,7 @@ bool Sequence::advance(double t) {
         // The step's own clock starts where the previous one ended, so the
         // time that one left over in this frame goes on here.
         const bool stepDone = s.action->advance(t - s.begin);
-        if (!target_) return isDone();   // stopped from inside the step: nothing further runs
+        if (!target_) return isDone();
         if (!stepDone) return false;
         s.action->stop();
         ++current_;
@@ -276,9 +296,15 @@ void RepeatForever::advanceTo(double t) { advance(t); }
 
 bool RepeatForever::advance(double t) {
     elapsed_ = t;
+    // The common case, kept short: the cycle goes on.
+    if (!body_->advance(t - cycleStart_)) return false;
+    return cycleEnded(t);
+}
+
+// The body has ended at local time t: the next cycles start.
+bool RepeatForever::cycleEnded(double t) {
     for (;;) {
-        const bool cycleDone = body_->advance(t - cycleStart_);
-        if (!target_ || !cycleDone) return false;
+        if (!target_) return false;
         body_->stop();
         const double d = body_->getDuration();
         body_->startWithTarget(target_);
@@ -288,6 +314,7 @@ bool RepeatForever::advance(double t) {
             return false;
         }
         cycleStart_ += d;
+        if (!body_->advance(t - cycleStart_)) return false;
     }
 }
 
