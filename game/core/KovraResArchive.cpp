@@ -20,6 +20,7 @@
 #include "eng/config.h"
 #include "eng/files.h"
 #include "eng/log.h"
+#include "eng/settings.h"
 
 const char* const KovraRes::ARCHIVE_ASSET = "internal/data/kovra.app";
 const char* const KovraRes::PASSWORD_ASSET = "internal/data/log_xs.bdc";
@@ -88,9 +89,13 @@ bool unsafeName(const std::string& name) {
 
 // ---- One file entry ------------------------------------------------------------
 
-// Writes the current entry to outPath through a temporary file beside it, so
-// a failed entry never leaves a half-written or garbage file behind. Returns
-// the reason of a failure, or an empty text.
+// Writes the current entry over outPath, in place: renaming a temporary file
+// over each old file of a new app version would unlink thousands of them.
+// No half-written file is ever taken for a whole one: the completion flag
+// ("assetLoaded") is false from before the first entry until the whole
+// archive is unpacked, so a crash meanwhile unpacks everything again at the
+// next start, and a failed entry removes what it wrote. Returns the reason
+// of a failure, or an empty text.
 std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::string& outPath,
                          const std::string& password) {
     const bool encrypted = (info.flag & 1u) != 0;
@@ -101,8 +106,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     int rawMethod = 0, rawLevel = 0;
     if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
 
-    const std::string tmpPath = outPath + ".part";
-    std::FILE* out = std::fopen(eng::Files::fullPath(tmpPath).c_str(), "wb");
+        std::FILE* out = std::fopen(eng::Files::fullPath(outPath).c_str(), "wb");
     if (!out) {
         unzCloseCurrentFile(zf);
         return "cannot create the output file";
@@ -120,7 +124,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     bool inflating = method == Z_DEFLATED;
     if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
         std::fclose(out);
-        eng::Files::remove(tmpPath);
+        eng::Files::remove(outPath);
         unzCloseCurrentFile(zf);
         return "cannot start inflating";
     }
@@ -203,9 +207,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
 
     if (std::fclose(out) != 0 && reason.empty()) reason = "short write";
     unzCloseCurrentFile(zf);
-    if (reason.empty() && std::rename(eng::Files::fullPath(tmpPath).c_str(), eng::Files::fullPath(outPath).c_str()) != 0)
-        reason = "cannot replace the output file";
-    if (!reason.empty()) eng::Files::remove(tmpPath);
+    if (!reason.empty()) eng::Files::remove(outPath);
     return reason;
 }
 
@@ -259,6 +261,12 @@ void KovraRes::unzipResources() {
         eng::log("KovraRes: archive.marker is not 6 characters, shipped marker used");
         marker = SHIPPED_MARKER;
     }
+
+    // Entries are written in place over an older tree: the flag that tells
+    // the tree is whole must be down (and stored) before the first of them.
+    // The splash only unpacks when it is down already; this holds for any
+    // other caller too.
+    if (eng::Settings::getBool("assetLoaded", false)) eng::Settings::setBool("assetLoaded", false);
 
     std::vector<uint8_t> data;
     if (!eng::Files::readBytes(ARCHIVE_ASSET, data)) {
@@ -325,6 +333,7 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
     const int total = static_cast<int>(global.number_entry);
     unzTotal.store(total, std::memory_order_release);
 
+    std::string lastFolder;
     for (int i = 1; i <= total; ++i) {
         unzProcessed.store(i, std::memory_order_release);
         if (unzEntryHook) unzEntryHook(i);
@@ -354,16 +363,17 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         }
 
         const std::string full = dest + name;
-        if (name.back() == '/') {
-            if (!ensureFolder(basename(full))) {
+        // Entries come folder by folder: the last folder made or seen needs
+        // no second look.
+        const std::string folder = basename(full);
+        if (folder != lastFolder) {
+            if (!ensureFolder(folder)) {
                 unzClose(zf);
                 return fail(what, "cannot create the folder");
             }
-        } else {
-            if (!ensureFolder(basename(full))) {
-                unzClose(zf);
-                return fail(what, "cannot create the folder");
-            }
+            lastFolder = folder;
+        }
+        if (name.back() != '/') {
             std::string reason = extractEntry(zf, info, full, password);
             if (!reason.empty()) {
                 unzClose(zf);
