@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -52,11 +53,13 @@ public:
         for (unsigned char c : password) update(c);
     }
     void decrypt(uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t t = (k2_ | 2u) & 0xFFFFu;
-            p[i] = static_cast<uint8_t>(p[i] ^ (((t * (t ^ 1u)) >> 8) & 0xFFu));
-            update(p[i]);
-        }
+        for (size_t i = 0; i < n; ++i) p[i] = decryptByte(p[i]);
+    }
+    uint8_t decryptByte(uint8_t c) {
+        const uint32_t t = (k2_ | 2u) & 0xFFFFu;
+        const uint8_t plain = static_cast<uint8_t>(c ^ (((t * (t ^ 1u)) >> 8) & 0xFFu));
+        update(plain);
+        return plain;
     }
 
 private:
@@ -106,7 +109,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     int rawMethod = 0, rawLevel = 0;
     if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
 
-        std::FILE* out = std::fopen(eng::Files::fullPath(outPath).c_str(), "wb");
+    std::FILE* out = std::fopen(eng::Files::fullPath(outPath).c_str(), "wb");
     if (!out) {
         unzCloseCurrentFile(zf);
         return "cannot create the output file";
@@ -208,6 +211,151 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     if (std::fclose(out) != 0 && reason.empty()) reason = "short write";
     unzCloseCurrentFile(zf);
     if (!reason.empty()) eng::Files::remove(outPath);
+    return reason;
+}
+
+// ---- Small encrypted entries, several at a time -----------------------------------
+
+// The cipher is one chain of dependent steps per entry (about 30 cycles a
+// byte, which is most of the unpacking), and a core runs several such
+// chains side by side. So small encrypted entries are read whole, a few at
+// a time, decrypted together in lock-step, then written one by one. Larger
+// ones, and any other kind, stream through extractEntry.
+constexpr size_t kLanes = 4;
+constexpr uint64_t kBatchEntryMax = 1u << 20;   // compressed bytes
+constexpr size_t kOutChunk = 65536;
+
+struct PendingEntry {
+    std::string what;
+    std::string outPath;
+    unz_file_info64 info {};
+    std::vector<uint8_t> data;   // the raw bytes, decrypted in place
+};
+
+bool batchable(const unz_file_info64& info, const std::string& password) {
+    const int method = static_cast<int>(info.compression_method);
+    return (info.flag & 1u) != 0 && !password.empty() && (method == 0 || method == Z_DEFLATED) &&
+           info.compressed_size <= kBatchEntryMax;
+}
+
+// Reads the current entry's raw bytes (fewer than announced when the archive
+// is cut short: the writing finds it). The reason of a failure, or empty.
+std::string readRaw(unzFile zf, PendingEntry& e) {
+    int rawMethod = 0, rawLevel = 0;
+    if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
+    e.data.resize(static_cast<size_t>(e.info.compressed_size));
+    size_t got = 0;
+    std::string reason;
+    while (got < e.data.size()) {
+        const int n = unzReadCurrentFile(zf, e.data.data() + got, static_cast<unsigned>(e.data.size() - got));
+        if (n < 0) {
+            reason = "read error";
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    e.data.resize(got);
+    unzCloseCurrentFile(zf);
+    return reason;
+}
+
+// Decrypts the first n bytes of K entries, one byte of each in turn.
+template <size_t K>
+void decryptLanes(ZipDecipher* d, uint8_t* const* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < K; ++k) p[k][i] = d[k].decryptByte(p[k][i]);
+}
+
+void decryptTogether(PendingEntry* batch, size_t count, const std::string& password) {
+    const ZipDecipher keyed(password);   // every entry starts from the password's keys
+    ZipDecipher d[kLanes] = {keyed, keyed, keyed, keyed};
+    uint8_t* p[kLanes];
+    size_t left[kLanes];
+    size_t lanes = count;
+    for (size_t k = 0; k < lanes; ++k) {
+        p[k] = batch[k].data.data();
+        left[k] = batch[k].data.size();
+    }
+    while (lanes > 0) {
+        size_t n = left[0];
+        for (size_t k = 1; k < lanes; ++k) n = std::min(n, left[k]);
+        switch (lanes) {
+        case 4: decryptLanes<4>(d, p, n); break;
+        case 3: decryptLanes<3>(d, p, n); break;
+        case 2: decryptLanes<2>(d, p, n); break;
+        default: decryptLanes<1>(d, p, n); break;
+        }
+        // Lanes that are through make room for the others.
+        size_t kept = 0;
+        for (size_t k = 0; k < lanes; ++k) {
+            if (left[k] == n) continue;
+            d[kept] = d[k];
+            p[kept] = p[k] + n;
+            left[kept] = left[k] - n;
+            ++kept;
+        }
+        lanes = kept;
+    }
+}
+
+// Writes a decrypted entry in place (see extractEntry); the reason of a
+// failure, or empty. What a failed entry wrote is removed.
+std::string writeDecrypted(const PendingEntry& e) {
+    const unz_file_info64& info = e.info;
+    if (e.data.size() < kCryptHeader) return "truncated entry";
+    const uint8_t checkByte = (info.flag & 8u) ? static_cast<uint8_t>((info.dosDate >> 8) & 0xFFu)
+                                               : static_cast<uint8_t>((info.crc >> 24) & 0xFFu);
+    if (e.data[kCryptHeader - 1] != checkByte) return "wrong password";
+    const uint8_t* p = e.data.data() + kCryptHeader;
+    const size_t len = e.data.size() - kCryptHeader;
+
+    std::FILE* out = std::fopen(eng::Files::fullPath(e.outPath).c_str(), "wb");
+    if (!out) return "cannot create the output file";
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint64_t written = 0;
+    std::string reason;
+    auto emit = [&](const uint8_t* q, size_t n) {
+        if (n == 0) return true;
+        if (std::fwrite(q, 1, n, out) != n) {
+            reason = "short write";
+            return false;
+        }
+        crc = crc32(crc, q, static_cast<uInt>(n));
+        written += n;
+        return true;
+    };
+    if (info.compression_method == 0) {
+        emit(p, len);
+    } else {
+        z_stream zs {};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+            reason = "cannot start inflating";
+        } else {
+            static thread_local std::vector<uint8_t> buf(kOutChunk);
+            zs.next_in = const_cast<Bytef*>(p);
+            zs.avail_in = static_cast<uInt>(len);
+            bool ended = false;
+            while (reason.empty() && !ended) {
+                zs.next_out = buf.data();
+                zs.avail_out = static_cast<uInt>(buf.size());
+                const uInt inBefore = zs.avail_in;
+                const int r = inflate(&zs, Z_NO_FLUSH);
+                if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
+                    reason = "corrupt data";
+                    break;
+                }
+                const size_t produced = buf.size() - zs.avail_out;
+                if (!emit(buf.data(), produced)) break;
+                ended = r == Z_STREAM_END;
+                if (!ended && produced == 0 && zs.avail_in == inBefore) reason = "corrupt data";   // the input ran out first
+            }
+            inflateEnd(&zs);
+        }
+    }
+    if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
+    if (std::fclose(out) != 0 && reason.empty()) reason = "short write";
+    if (!reason.empty()) eng::Files::remove(e.outPath);
     return reason;
 }
 
@@ -334,6 +482,26 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
     unzTotal.store(total, std::memory_order_release);
 
     std::string lastFolder;
+    PendingEntry batch[kLanes];
+    size_t pending = 0;
+    // Decrypts and writes the entries read so far; false once one failed.
+    auto flush = [&]() {
+        if (pending == 0) return true;
+        decryptTogether(batch, pending, password);
+        const size_t n = pending;
+        pending = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const std::string reason = writeDecrypted(batch[k]);
+            if (!reason.empty()) return fail(batch[k].what, reason);
+        }
+        return true;
+    };
+    // Ends the unpacking at a failure: what was read before it is written
+    // first (its own failure, if any, is the one reported).
+    auto stop = [&](const std::string& what, const std::string& reason) {
+        unzClose(zf);
+        return flush() && fail(what, reason);
+    };
     for (int i = 1; i <= total; ++i) {
         unzProcessed.store(i, std::memory_order_release);
         if (unzEntryHook) unzEntryHook(i);
@@ -341,8 +509,7 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         char nameBuf[kNameBuffer];
         unz_file_info64 info {};
         if (unzGetCurrentFileInfo64(zf, &info, nameBuf, sizeof nameBuf, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            unzClose(zf);
-            return fail("entry " + std::to_string(i), "cannot read the entry's information");
+            return stop("entry " + std::to_string(i), "cannot read the entry's information");
         }
         // minizip leaves a name that fills the buffer unterminated: cut it at 511.
         nameBuf[kNameBuffer - 1] = '\0';
@@ -350,16 +517,13 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         const std::string what = "entry " + std::to_string(i) + " \"" + name + "\"";
         // A cut or NUL-bearing name would be written under another path.
         if (info.size_filename >= kNameBuffer) {
-            unzClose(zf);
-            return fail(what, "name too long");
+            return stop(what, "name too long");
         }
         if (name.size() != info.size_filename) {
-            unzClose(zf);
-            return fail(what, "name holds a NUL byte");
+            return stop(what, "name holds a NUL byte");
         }
         if (unsafeName(name)) {
-            unzClose(zf);
-            return fail(what, "name outside the resources tree");
+            return stop(what, "name outside the resources tree");
         }
 
         const std::string full = dest + name;
@@ -368,25 +532,39 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         const std::string folder = basename(full);
         if (folder != lastFolder) {
             if (!ensureFolder(folder)) {
-                unzClose(zf);
-                return fail(what, "cannot create the folder");
+                return stop(what, "cannot create the folder");
             }
             lastFolder = folder;
         }
-        if (name.back() != '/') {
-            std::string reason = extractEntry(zf, info, full, password);
-            if (!reason.empty()) {
+        if (name.back() != '/' && batchable(info, password)) {
+            PendingEntry& e = batch[pending];
+            e.what = what;
+            e.outPath = full;
+            e.info = info;
+            const std::string reason = readRaw(zf, e);
+            if (!reason.empty()) return stop(what, reason);
+            if (++pending == kLanes && !flush()) {
                 unzClose(zf);
-                return fail(what, reason);
+                return false;
             }
+        } else if (name.back() != '/') {
+            if (!flush()) {
+                unzClose(zf);
+                return false;
+            }
+            const std::string reason = extractEntry(zf, info, full, password);
+            if (!reason.empty()) return stop(what, reason);
         }
 
         if (i < total && unzGoToNextFile(zf) != UNZ_OK) {
-            unzClose(zf);
-            return fail(what, "cannot move to the next entry");
+            return stop(what, "cannot move to the next entry");
         }
     }
 
+    if (!flush()) {
+        unzClose(zf);
+        return false;
+    }
     unzClose(zf);
     if (removeZip) eng::Files::remove(zipPath);
     unzDone.store(true, std::memory_order_release);
