@@ -250,6 +250,7 @@ Eased::Eased(Easing curve, TimedAction* inner, float param)
       curve_(curve),
       param_(param),
       due_(duration_ - kActionTimeTolerance),
+      fn_(ease::curveOf(curve)),
       passThrough_(!std::isfinite(inner->getDuration())) {
     inner_->retain();
     if (passThrough_) logf("%s: an endless action cannot be eased; it runs unchanged", ease::name(curve));
@@ -271,7 +272,6 @@ public:
     }
     void advanceTo(double t) override { advance(t); }
     bool stepFrame(double dt) override { return advance(elapsed_ + dt); }
-    void update(float progress) override { inner_->update(Curve(progress, param_)); }
 };
 
 // An eased plain move (a MoveBy or MoveTo), the commonest action of all: it
@@ -344,7 +344,7 @@ void Eased::advanceTo(double t) {
     if (passThrough_)
         inner_->advanceTo(t);
     else
-        inner_->update(ease::apply(curve_, progressAt(t), param_));
+        inner_->update(fn_(progressAt(t), param_));
 }
 
 bool Eased::isDone() const { return passThrough_ ? inner_->isDone() : TimedAction::isDone(); }
@@ -355,7 +355,7 @@ void Eased::stop() {
 }
 
 void Eased::update(float progress) {
-    if (!passThrough_) inner_->update(ease::apply(curve_, progress, param_));
+    if (!passThrough_) inner_->update(fn_(progress, param_));
 }
 
 Eased* Eased::clone() const { return create(curve_, dynamic_cast<TimedAction*>(inner_->clone()), param_); }
