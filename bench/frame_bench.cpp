@@ -8,12 +8,13 @@
 // resolution would leave the positions as they are and measure less work
 // than a game does.
 //
-// `frame_bench --count-frames NODES FRAMES` runs only the eased-move load
-// for that many frames and prints nothing else; `--count-walk NODES FRAMES`
-// runs the painter's walk of that many plain nodes into a draw list (no
-// pixels) once a frame, the nodes moved by the eased move between walks,
-// and `--count-walk-still` the same walk of nodes that stay where they are.
-// scripts/bench-instructions.sh counts their instructions with callgrind.
+// `frame_bench --count-frames NODES FRAMES [bob]` runs only the eased-move
+// load (or the bob) for that many frames and prints nothing else;
+// `--count-walk NODES FRAMES` runs the painter's walk of that many plain
+// nodes into a draw list (no pixels) once a frame, the nodes moved by the
+// eased move between walks, and `--count-walk-still` the same walk of nodes
+// that stay where they are. scripts/bench-instructions.sh counts their
+// instructions with callgrind.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -132,12 +133,12 @@ void BM_FrameBob(benchmark::State& state) { frames(state, Load::Bob); }
     for (int i = 0; i < frames; ++i) world.frame();
 }
 
-int countFrames(int nodes, int frames) {
+int countFrames(int nodes, int frames, Load load) {
     if (nodes <= 0 || frames <= 0 || frames >= kTweenFrames) {
         std::fprintf(stderr, "frame_bench: --count-frames needs nodes > 0 and 0 < frames < %d\n", kTweenFrames);
         return 2;
     }
-    World world(nodes, Load::EasedMove);
+    World world(nodes, load);
     countedFrames(world, frames);
     if (!world.frameMovesEveryNode()) {
         std::fprintf(stderr, "frame_bench: a frame left some node where it was\n");
@@ -184,11 +185,12 @@ BENCHMARK(BM_FrameBob)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--count-frames") == 0) {
-        if (argc != 4) {
-            std::fprintf(stderr, "usage: frame_bench --count-frames NODES FRAMES\n");
+        const bool bob = argc == 5 && std::strcmp(argv[4], "bob") == 0;
+        if (argc != 4 && !bob) {
+            std::fprintf(stderr, "usage: frame_bench --count-frames NODES FRAMES [bob]\n");
             return 2;
         }
-        return countFrames(std::atoi(argv[2]), std::atoi(argv[3]));
+        return countFrames(std::atoi(argv[2]), std::atoi(argv[3]), bob ? Load::Bob : Load::EasedMove);
     }
     if (argc >= 2 && (std::strcmp(argv[1], "--count-walk") == 0 || std::strcmp(argv[1], "--count-walk-still") == 0)) {
         if (argc != 4) {

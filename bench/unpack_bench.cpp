@@ -2,7 +2,12 @@
 // command-line Info-ZIP unzip, on the same password-protected archive made
 // by the command-line zip: about 50 MB in 3,000 entries, a quarter deflated
 // text, the rest stored noise. Wall time, since unzip runs in a child process.
+// Two cases, each side by side with unzip: into an empty folder (the first
+// start) and over the tree of an earlier version (every file already there,
+// as after an app update). Each iteration's folder is prepared, and the
+// disk caught up with (sync), outside the timing.
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -53,13 +58,16 @@ struct Archive {
         std::error_code ec;
         if (!root.empty()) fs::remove_all(root, ec);
     }
-    // A fresh destination holding a copy of the archive.
-    fs::path freshDestination() const {
+    // A fresh destination holding a copy of the archive and, with oldTree,
+    // the whole unpacked tree already.
+    fs::path freshDestination(bool oldTree) const {
         fs::path dest = root / "out";
         std::error_code ec;
         fs::remove_all(dest, ec);
         fs::create_directories(dest);
         fs::copy_file(zip, dest / "dat.zip");
+        if (oldTree) fs::copy(root / "src" / "Resources", dest / "Resources", fs::copy_options::recursive);
+        ::sync();
         return dest;
     }
 };
@@ -72,7 +80,7 @@ const Archive& archive() {
 // Times `unpack` on a fresh copy of the archive each iteration; `unpack`
 // takes the destination folder and says whether it succeeded.
 template <class Unpack>
-void measure(benchmark::State& state, const char* failure, Unpack unpack) {
+void measure(benchmark::State& state, bool oldTree, const char* failure, Unpack unpack) {
     const Archive& a = archive();
     if (!a.ok) {
         state.SkipWithError("could not build the archive with zip");
@@ -80,7 +88,7 @@ void measure(benchmark::State& state, const char* failure, Unpack unpack) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        fs::path dest = a.freshDestination();
+        fs::path dest = a.freshDestination(oldTree);
         state.ResumeTiming();
         if (!unpack(dest)) {
             state.SkipWithError(failure);
@@ -91,22 +99,22 @@ void measure(benchmark::State& state, const char* failure, Unpack unpack) {
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(a.zip)) / 1e6;
 }
 
-void BM_UnpackOurReader(benchmark::State& state) {
-    measure(state, "unzipFile failed", [](const fs::path& dest) {
-        return KovraRes::unzipFile((dest / "dat.zip").string(), false, kPassword);
-    });
+bool ourReader(const fs::path& dest) { return KovraRes::unzipFile((dest / "dat.zip").string(), false, kPassword); }
+
+bool infoZipUnzip(const fs::path& dest) {
+    return kvtest::runProgram(dest.string(), {"unzip", "-qq", "-o", "-P", kPassword, "dat.zip", "-d", dest.string()}) == 0;
 }
 
-void BM_UnpackInfoZipUnzip(benchmark::State& state) {
-    measure(state, "unzip failed", [](const fs::path& dest) {
-        return kvtest::runProgram(dest.string(),
-                                  {"unzip", "-qq", "-o", "-P", kPassword, "dat.zip", "-d", dest.string()}) == 0;
-    });
-}
+void BM_UnpackOurReader(benchmark::State& state) { measure(state, false, "unzipFile failed", ourReader); }
+void BM_UnpackInfoZipUnzip(benchmark::State& state) { measure(state, false, "unzip failed", infoZipUnzip); }
+void BM_UnpackOverOldTreeOurReader(benchmark::State& state) { measure(state, true, "unzipFile failed", ourReader); }
+void BM_UnpackOverOldTreeInfoZipUnzip(benchmark::State& state) { measure(state, true, "unzip failed", infoZipUnzip); }
 
 } // namespace
 
 BENCHMARK(BM_UnpackOurReader)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_UnpackInfoZipUnzip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_UnpackOverOldTreeOurReader)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_UnpackOverOldTreeInfoZipUnzip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 BENCHMARK_MAIN();

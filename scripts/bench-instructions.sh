@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The engine's own cost of the frame benchmark's eased-move load, counted
-# by callgrind (instructions do not depend on what else the machine runs):
-# prints instructions per node and frame. Only the frames themselves are
-# counted (the benchmark's countedFrames), not the set-up. Then the
-# painter's walk into the draw list, per plain node and frame (its
+# The engine's own cost of the frame benchmark's eased-move load and of the
+# game's bob (forever up and down, two eased moves), counted by callgrind
+# (instructions do not depend on what else the machine runs): prints
+# instructions per node and frame of each, and their ratio. Only the frames
+# themselves are counted (the benchmark's countedFrames), not the set-up.
+# Then the painter's walk into the draw list, per plain node and frame (its
 # countedWalk): with the nodes moved between walks, and standing still.
 #   KV_BENCH_NODES (default 10000), KV_BENCH_FRAMES (default 100),
 #   KV_BENCH_BUILD_DIR (default build).
@@ -42,12 +43,18 @@ count() {
   echo "$total"
 }
 
+eased=$(count countedFrames --count-frames "$NODES" "$FRAMES")
+bob=$(count countedFrames --count-frames "$NODES" "$FRAMES" bob)
+awk -v t="$eased" -v b="$bob" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
+  printf "eased move: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", t / (n * f), n, f, t
+  printf "bob:        %.1f instructions per node and frame (%d in all), %.2fx the eased move\n", b / (n * f), b, b / t
+}'
+
 report() {
   awk -v t="$2" -v n="$NODES" -v f="$FRAMES" -v what="$1" 'BEGIN {
     printf "%s: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", what, t / (n * f), n, f, t
   }'
 }
 
-report "eased move" "$(count countedFrames --count-frames "$NODES" "$FRAMES")"
 report "walk, nodes moving" "$(count countedWalk --count-walk "$NODES" "$FRAMES")"
 report "walk, nodes still" "$(count countedWalk --count-walk-still "$NODES" "$FRAMES")"

@@ -12,6 +12,13 @@
 # Without SCRIPT: the whole-game tour's runs (scripts/tour/runs.txt, each
 # with its settings, one after the other on one data folder, the first one
 # fresh; the servers stay unreachable, so nothing leaves the machine).
+#
+# Then the held speed: one pass of the tour is about 0.1 s of unpaced wall
+# time, short enough for machine noise to move it by a fifth. So a walk
+# (SCRIPT, or scripts/speed/walk.txt without one) is repeated inside one
+# process without Java, as many times as make at least KV_SPEED_SECONDS
+# (default 5) of unpaced wall time, in three runs; the report gives each
+# run's game seconds per unpaced wall second, their median and spread.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -87,3 +94,59 @@ for mode in no-java java; do
         }' "$dir/pace.txt"
 done
 echo "game/wall: the whole loop; free_g/wall: outside the paced stretches (goal >= 200); peak_mb: resident (goal < 100 without Java)"
+
+# ---- Held speed ---------------------------------------------------------------
+walk="${script:-$root/scripts/speed/walk.txt}"
+seconds=${KV_SPEED_SECONDS:-5}
+# The walk's commands without its quit, so that copies of it follow one another.
+body="$work/walk-body.txt"
+grep -Ev '^[[:space:]]*quit([[:space:]]|$)' "$walk" >"$body"
+[ -z "${KV_SPEED_SHOTS:-}" ] && { grep -Ev '^[[:space:]]*shot([[:space:]]|$)' "$body" >"$body.x" || true; mv "$body.x" "$body"; }
+# held COPIES TAG: runs COPIES walks in one process (a fresh data folder)
+# and prints "game_s free_wall_s free_game_s rc".
+held() {
+    local copies=$1 tag=$2 dir="$work/held-$2"
+    mkdir -p "$dir"
+    for ((k = 0; k < copies; k++)); do cat "$body"; done >"$dir/script.txt"
+    echo quit >>"$dir/script.txt"
+    local code=0
+    (cd "$root/build" && "$runner" --headless --seed 7 --size 1366x768 --data "$dir/data" --no-java \
+        --script "$dir/script.txt" --trace "$dir/trace.jsonl" --shots "$dir/shots" "${extra[@]}" \
+        >"$dir/out.txt" 2>&1) || code=$?
+    grep '"ev":"pace"' "$dir/trace.jsonl" 2>/dev/null \
+        | sed -E 's/.*"t":([^,]*),.*"op":"([a-z]*)","wall":([^,}]*).*/\1 \2 \3/' \
+        | awk -v rc="$code" '
+            { t = $1; op = $2; w = $3
+              if (on) { pg += t - t0; pw += w - w0 }
+              on = (op == "on"); t0 = t; w0 = w
+              if (op == "end") { game = t; wall = w } }
+            END { printf "%.3f %.3f %.3f %d\n", game, wall - pw, game - pg, rc }'
+}
+# How many copies make the unpaced time asked for: the first walk of a
+# process costs more than the next ones (pictures decoded once), so the
+# count is found by trial runs that do not count, each scaled by what the
+# one before fell short.
+copies=4
+for try in 1 2 3 4; do
+    read -r _ fw _ rc < <(held "$copies" "probe-$try")
+    [ "$rc" -ne 0 ] && echo "held speed: a trial run ended with $rc (see its output)" >&2
+    awk -v w="$fw" -v s="$seconds" 'BEGIN { exit !(w >= s * 1.1) }' && break
+    copies=$(awk -v n="$copies" -v w="$fw" -v s="$seconds" 'BEGIN {
+        m = (w > 0) ? int(n * s * 1.3 / w) + 1 : n * 8; if (m > n * 8) m = n * 8; print (m <= n ? n + 1 : m) }')
+    rm -rf "$work/held-probe-$try"
+done
+echo
+echo "held speed: $(basename "$walk") x $copies in one process without Java, three runs (at least ${seconds} s of unpaced wall each)"
+printf '%-9s %10s %10s %11s %4s\n' run game_s free_wall free_g/wall rc
+ratios=()
+for r in 1 2 3; do
+    read -r g fw fg rc < <(held "$copies" "$r")
+    ratio=$(awk -v g="$fg" -v w="$fw" 'BEGIN { printf "%.0f", (w > 0 ? g / w : 0) }')
+    ratios+=("$ratio")
+    note=""
+    awk -v w="$fw" -v s="$seconds" 'BEGIN { exit !(w < s) }' && note="  (under ${seconds} s)"
+    printf '%-9s %10.1f %10.3f %11s %4d%s\n' "held-$r" "$g" "$fw" "$ratio" "$rc" "$note"
+done
+printf '%s\n' "${ratios[@]}" | sort -n | awk '
+    { v[NR] = $1 }
+    END { med = v[2]; printf "held free_g/wall: median %d, min %d, max %d, spread %.1f %% of the median\n", med, v[1], v[3], (med > 0 ? 100 * (v[3] - v[1]) / med : 0) }'

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "eng/config.h"
 #include "eng/files.h"
 #include "eng/log.h"
+#include "eng/settings.h"
 
 const char* const KovraRes::ARCHIVE_ASSET = "internal/data/kovra.app";
 const char* const KovraRes::PASSWORD_ASSET = "internal/data/log_xs.bdc";
@@ -54,11 +56,13 @@ public:
         for (unsigned char c : password) update(c);
     }
     void decrypt(uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t t = (k2_ | 2u) & 0xFFFFu;
-            p[i] = static_cast<uint8_t>(p[i] ^ (((t * (t ^ 1u)) >> 8) & 0xFFu));
-            update(p[i]);
-        }
+        for (size_t i = 0; i < n; ++i) p[i] = decryptByte(p[i]);
+    }
+    uint8_t decryptByte(uint8_t c) {
+        const uint32_t t = (k2_ | 2u) & 0xFFFFu;
+        const uint8_t plain = static_cast<uint8_t>(c ^ (((t * (t ^ 1u)) >> 8) & 0xFFu));
+        update(plain);
+        return plain;
     }
 
 private:
@@ -91,13 +95,21 @@ bool unsafeName(const std::string& name) {
 
 // ---- One file entry ------------------------------------------------------------
 
-// Writes the current entry to outPath through a temporary file beside it, so
-// a failed entry never leaves a half-written or garbage file behind. Returns
-// the reason of a failure, or an empty text.
+// A full disk is told apart from other write failures: the splash then asks
+// for room instead of a reinstall. The reasons below start with kNoSpace.
+const char* const kNoSpace = "no space left";
 bool noSpaceError(int e) { return e == ENOSPC || e == EDQUOT; }
+std::string writeFailure(const char* otherwise) { return noSpaceError(errno) ? kNoSpace : otherwise; }
 
+// Writes the current entry over outPath, in place: renaming a temporary file
+// over each old file of a new app version would unlink thousands of them.
+// No half-written file is ever taken for a whole one: the completion flag
+// ("assetLoaded") is false from before the first entry until the whole
+// archive is unpacked, so a crash meanwhile unpacks everything again at the
+// next start, and a failed entry removes what it wrote. Returns the reason
+// of a failure, or an empty text.
 std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::string& outPath,
-                         const std::string& password, bool& noSpace) {
+                         const std::string& password) {
     const bool encrypted = (info.flag & 1u) != 0;
     const int method = static_cast<int>(info.compression_method);
     if (method != 0 && method != Z_DEFLATED) return "unsupported compression method " + std::to_string(method);
@@ -106,12 +118,11 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     int rawMethod = 0, rawLevel = 0;
     if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
 
-    const std::string tmpPath = outPath + ".part";
-    std::FILE* out = std::fopen(eng::Files::fullPath(tmpPath).c_str(), "wb");
+    std::FILE* out = std::fopen(eng::Files::fullPath(outPath).c_str(), "wb");
     if (!out) {
-        noSpace = noSpaceError(errno);
+        const std::string why = writeFailure("cannot create the output file");
         unzCloseCurrentFile(zf);
-        return "cannot create the output file";
+        return why;
     }
 
     ZipDecipher decipher(password);
@@ -126,7 +137,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     bool inflating = method == Z_DEFLATED;
     if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
         std::fclose(out);
-        eng::Files::remove(tmpPath);
+        eng::Files::remove(outPath);
         unzCloseCurrentFile(zf);
         return "cannot start inflating";
     }
@@ -138,8 +149,7 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     auto emit = [&](const uint8_t* p, size_t n) {
         if (n == 0) return true;
         if (std::fwrite(p, 1, n, out) != n) {
-            noSpace = noSpaceError(errno);
-            reason = noSpace ? "no space left" : "short write";
+            reason = writeFailure("short write");
             return false;
         }
         crc = crc32(crc, p, static_cast<uInt>(n));
@@ -208,21 +218,161 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     if (reason.empty() && !streamEnded) reason = "corrupt data";
     if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
 
-    if (std::fclose(out) != 0 && reason.empty()) {
-        noSpace = noSpaceError(errno);
-        reason = noSpace ? "no space left" : "short write";
-    }
+    if (std::fclose(out) != 0 && reason.empty()) reason = writeFailure("short write");
     unzCloseCurrentFile(zf);
-    if (reason.empty() && std::rename(eng::Files::fullPath(tmpPath).c_str(), eng::Files::fullPath(outPath).c_str()) != 0)
-        reason = "cannot replace the output file";
-    if (!reason.empty()) eng::Files::remove(tmpPath);
+    if (!reason.empty()) eng::Files::remove(outPath);
+    return reason;
+}
+
+// ---- Small encrypted entries, several at a time -----------------------------------
+
+// The cipher is one chain of dependent steps per entry (about 30 cycles a
+// byte, which is most of the unpacking), and a core runs several such
+// chains side by side. So small encrypted entries are read whole, a few at
+// a time, decrypted together in lock-step, then written one by one. Larger
+// ones, and any other kind, stream through extractEntry.
+constexpr size_t kLanes = 4;
+constexpr uint64_t kBatchEntryMax = 1u << 20;   // compressed bytes
+constexpr size_t kOutChunk = 65536;
+
+struct PendingEntry {
+    std::string what;
+    std::string outPath;
+    unz_file_info64 info {};
+    std::vector<uint8_t> data;   // the raw bytes, decrypted in place
+};
+
+bool batchable(const unz_file_info64& info, const std::string& password) {
+    const int method = static_cast<int>(info.compression_method);
+    return (info.flag & 1u) != 0 && !password.empty() && (method == 0 || method == Z_DEFLATED) &&
+           info.compressed_size <= kBatchEntryMax;
+}
+
+// Reads the current entry's raw bytes (fewer than announced when the archive
+// is cut short: the writing finds it). The reason of a failure, or empty.
+std::string readRaw(unzFile zf, PendingEntry& e) {
+    int rawMethod = 0, rawLevel = 0;
+    if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
+    e.data.resize(static_cast<size_t>(e.info.compressed_size));
+    size_t got = 0;
+    std::string reason;
+    while (got < e.data.size()) {
+        const int n = unzReadCurrentFile(zf, e.data.data() + got, static_cast<unsigned>(e.data.size() - got));
+        if (n < 0) {
+            reason = "read error";
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    e.data.resize(got);
+    unzCloseCurrentFile(zf);
+    return reason;
+}
+
+// Decrypts the first n bytes of K entries, one byte of each in turn.
+template <size_t K>
+void decryptLanes(ZipDecipher* d, uint8_t* const* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < K; ++k) p[k][i] = d[k].decryptByte(p[k][i]);
+}
+
+void decryptTogether(PendingEntry* batch, size_t count, const std::string& password) {
+    const ZipDecipher keyed(password);   // every entry starts from the password's keys
+    ZipDecipher d[kLanes] = {keyed, keyed, keyed, keyed};
+    uint8_t* p[kLanes];
+    size_t left[kLanes];
+    size_t lanes = count;
+    for (size_t k = 0; k < lanes; ++k) {
+        p[k] = batch[k].data.data();
+        left[k] = batch[k].data.size();
+    }
+    while (lanes > 0) {
+        size_t n = left[0];
+        for (size_t k = 1; k < lanes; ++k) n = std::min(n, left[k]);
+        switch (lanes) {
+        case 4: decryptLanes<4>(d, p, n); break;
+        case 3: decryptLanes<3>(d, p, n); break;
+        case 2: decryptLanes<2>(d, p, n); break;
+        default: decryptLanes<1>(d, p, n); break;
+        }
+        // Lanes that are through make room for the others.
+        size_t kept = 0;
+        for (size_t k = 0; k < lanes; ++k) {
+            if (left[k] == n) continue;
+            d[kept] = d[k];
+            p[kept] = p[k] + n;
+            left[kept] = left[k] - n;
+            ++kept;
+        }
+        lanes = kept;
+    }
+}
+
+// Writes a decrypted entry in place (see extractEntry); the reason of a
+// failure, or empty. What a failed entry wrote is removed.
+std::string writeDecrypted(const PendingEntry& e) {
+    const unz_file_info64& info = e.info;
+    if (e.data.size() < kCryptHeader) return "truncated entry";
+    const uint8_t checkByte = (info.flag & 8u) ? static_cast<uint8_t>((info.dosDate >> 8) & 0xFFu)
+                                               : static_cast<uint8_t>((info.crc >> 24) & 0xFFu);
+    if (e.data[kCryptHeader - 1] != checkByte) return "wrong password";
+    const uint8_t* p = e.data.data() + kCryptHeader;
+    const size_t len = e.data.size() - kCryptHeader;
+
+    std::FILE* out = std::fopen(eng::Files::fullPath(e.outPath).c_str(), "wb");
+    if (!out) return writeFailure("cannot create the output file");
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint64_t written = 0;
+    std::string reason;
+    auto emit = [&](const uint8_t* q, size_t n) {
+        if (n == 0) return true;
+        if (std::fwrite(q, 1, n, out) != n) {
+            reason = writeFailure("short write");
+            return false;
+        }
+        crc = crc32(crc, q, static_cast<uInt>(n));
+        written += n;
+        return true;
+    };
+    if (info.compression_method == 0) {
+        emit(p, len);
+    } else {
+        z_stream zs {};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+            reason = "cannot start inflating";
+        } else {
+            static thread_local std::vector<uint8_t> buf(kOutChunk);
+            zs.next_in = const_cast<Bytef*>(p);
+            zs.avail_in = static_cast<uInt>(len);
+            bool ended = false;
+            while (reason.empty() && !ended) {
+                zs.next_out = buf.data();
+                zs.avail_out = static_cast<uInt>(buf.size());
+                const uInt inBefore = zs.avail_in;
+                const int r = inflate(&zs, Z_NO_FLUSH);
+                if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
+                    reason = "corrupt data";
+                    break;
+                }
+                const size_t produced = buf.size() - zs.avail_out;
+                if (!emit(buf.data(), produced)) break;
+                ended = r == Z_STREAM_END;
+                if (!ended && produced == 0 && zs.avail_in == inBefore) reason = "corrupt data";   // the input ran out first
+            }
+            inflateEnd(&zs);
+        }
+    }
+    if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
+    if (std::fclose(out) != 0 && reason.empty()) reason = writeFailure("short write");
+    if (!reason.empty()) eng::Files::remove(e.outPath);
     return reason;
 }
 
 // One log line per failure: the step or entry and the reason, never the password.
-bool fail(const std::string& what, const std::string& reason, bool noSpace = false) {
+bool fail(const std::string& what, const std::string& reason) {
     eng::log("KovraRes: unpacking failed: " + what + ": " + reason);
-    KovraRes::unzNoSpace.store(noSpace, std::memory_order_relaxed);
+    KovraRes::unzNoSpace.store(reason.rfind(kNoSpace, 0) == 0, std::memory_order_relaxed);
     KovraRes::unzFailed.store(true, std::memory_order_release);
     return false;
 }
@@ -300,6 +450,12 @@ void KovraRes::unzipResources() {
         marker = SHIPPED_MARKER;
     }
 
+    // Entries are written in place over an older tree: the flag that tells
+    // the tree is whole must be down (and stored) before the first of them.
+    // The splash only unpacks when it is down already; this holds for any
+    // other caller too.
+    if (eng::Settings::getBool("assetLoaded", false)) eng::Settings::setBool("assetLoaded", false);
+
     std::vector<uint8_t> data;
     if (!eng::Files::readBytes(ARCHIVE_ASSET, data)) {
         fail(ARCHIVE_ASSET, "cannot read the asset");
@@ -326,8 +482,8 @@ void KovraRes::unzipResources() {
     if (!eng::Files::writeBytes(zipPath, data.data(), data.size())) {
         const bool noSpace = noSpaceError(errno);
         eng::Files::remove(zipPath);
-        fail(PREPARED_ARCHIVE, noSpace ? "no space left for the prepared archive" : "cannot write the prepared archive",
-             noSpace);
+        fail(PREPARED_ARCHIVE, noSpace ? std::string(kNoSpace) + " for the prepared archive"
+                                       : "cannot write the prepared archive");
         return;
     }
 
@@ -372,6 +528,27 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
     const int total = static_cast<int>(global.number_entry);
     unzTotal.store(total, std::memory_order_release);
 
+    std::string lastFolder;
+    PendingEntry batch[kLanes];
+    size_t pending = 0;
+    // Decrypts and writes the entries read so far; false once one failed.
+    auto flush = [&]() {
+        if (pending == 0) return true;
+        decryptTogether(batch, pending, password);
+        const size_t n = pending;
+        pending = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const std::string reason = writeDecrypted(batch[k]);
+            if (!reason.empty()) return fail(batch[k].what, reason);
+        }
+        return true;
+    };
+    // Ends the unpacking at a failure: what was read before it is written
+    // first (its own failure, if any, is the one reported).
+    auto stop = [&](const std::string& what, const std::string& reason) {
+        unzClose(zf);
+        return flush() && fail(what, reason);
+    };
     for (int i = 1; i <= total; ++i) {
         unzProcessed.store(i, std::memory_order_release);
         if (unzEntryHook) unzEntryHook(i);
@@ -379,8 +556,7 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         char nameBuf[kNameBuffer];
         unz_file_info64 info {};
         if (unzGetCurrentFileInfo64(zf, &info, nameBuf, sizeof nameBuf, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            unzClose(zf);
-            return fail("entry " + std::to_string(i), "cannot read the entry's information");
+            return stop("entry " + std::to_string(i), "cannot read the entry's information");
         }
         // minizip leaves a name that fills the buffer unterminated: cut it at 511.
         nameBuf[kNameBuffer - 1] = '\0';
@@ -388,45 +564,54 @@ bool KovraRes::unzipFile(const std::string& zipPath, bool removeZip, const std::
         const std::string what = "entry " + std::to_string(i) + " \"" + name + "\"";
         // A cut or NUL-bearing name would be written under another path.
         if (info.size_filename >= kNameBuffer) {
-            unzClose(zf);
-            return fail(what, "name too long");
+            return stop(what, "name too long");
         }
         if (name.size() != info.size_filename) {
-            unzClose(zf);
-            return fail(what, "name holds a NUL byte");
+            return stop(what, "name holds a NUL byte");
         }
         if (unsafeName(name)) {
-            unzClose(zf);
-            return fail(what, "name outside the resources tree");
+            return stop(what, "name outside the resources tree");
         }
 
         const std::string full = dest + name;
-        if (name.back() == '/') {
-            if (!ensureFolder(basename(full))) {
-                const bool noSpace = noSpaceError(errno);
-                unzClose(zf);
-                return fail(what, "cannot create the folder", noSpace);
+        // Entries come folder by folder: the last folder made or seen needs
+        // no second look.
+        const std::string folder = basename(full);
+        if (folder != lastFolder) {
+            if (!ensureFolder(folder)) {
+                return stop(what, writeFailure("cannot create the folder"));
             }
-        } else {
-            if (!ensureFolder(basename(full))) {
-                const bool noSpace = noSpaceError(errno);
+            lastFolder = folder;
+        }
+        if (name.back() != '/' && batchable(info, password)) {
+            PendingEntry& e = batch[pending];
+            e.what = what;
+            e.outPath = full;
+            e.info = info;
+            const std::string reason = readRaw(zf, e);
+            if (!reason.empty()) return stop(what, reason);
+            if (++pending == kLanes && !flush()) {
                 unzClose(zf);
-                return fail(what, "cannot create the folder", noSpace);
+                return false;
             }
-            bool noSpace = false;
-            std::string reason = extractEntry(zf, info, full, password, noSpace);
-            if (!reason.empty()) {
+        } else if (name.back() != '/') {
+            if (!flush()) {
                 unzClose(zf);
-                return fail(what, reason, noSpace);
+                return false;
             }
+            const std::string reason = extractEntry(zf, info, full, password);
+            if (!reason.empty()) return stop(what, reason);
         }
 
         if (i < total && unzGoToNextFile(zf) != UNZ_OK) {
-            unzClose(zf);
-            return fail(what, "cannot move to the next entry");
+            return stop(what, "cannot move to the next entry");
         }
     }
 
+    if (!flush()) {
+        unzClose(zf);
+        return false;
+    }
     unzClose(zf);
     if (removeZip) eng::Files::remove(zipPath);
     unzDone.store(true, std::memory_order_release);

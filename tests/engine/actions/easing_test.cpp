@@ -85,6 +85,41 @@ TEST_F(EasedActions, AnEasedGroupOrSequenceRunsEveryMemberToItsEnd) {
     EXPECT_EQ(panel->getNumberOfRunningActions() + chain->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(EasedActions, AnEasedMoveFollowsItsCurveWhereverItRuns) {
+    // The same eased move run by itself, as a later step of a sequence, in a
+    // group, as a move to a point, and beside a bob that moves the node too:
+    // every frame each stands at start + offset x curve(t / duration).
+    Node* alone = addNode({0, 0});
+    Node* stepped = addNode({0, 100});
+    Node* grouped = addNode({0, 200});
+    Node* toPoint = addNode({0, 300});
+    Node* bobbed = addNode({0, 400});
+    alone->runAction(act::sineInOut(act::moveBy(0.5f, {90, 30})));
+    stepped->runAction(act::sequence(act::call([] {}), act::sineInOut(act::moveBy(0.5f, {90, 30}))));
+    grouped->runAction(act::together(act::sineInOut(act::moveBy(0.5f, {90, 30})), act::delay(0.75f)));
+    toPoint->runAction(act::sineInOut(act::moveTo(0.5f, {90, 330})));
+    bobbed->runAction(act::sineInOut(act::moveBy(0.5f, {90, 30})));
+    bobbed->runAction(act::moveBy(0.5f, {0, 60}));
+    for (int f = 1; f <= 30; ++f) {
+        h.frames(1);
+        SCOPED_TRACE(f);
+        const float e = ease::sineInOut(f / 30.f);
+        const Vec2 off(90 * e, 30 * e);
+        EXPECT_NEAR(alone->getPositionX(), off.x, 1e-4f);
+        EXPECT_NEAR(alone->getPositionY(), off.y, 1e-4f);
+        for (Node* n : {stepped, grouped, toPoint}) {
+            EXPECT_NEAR(n->getPositionX(), alone->getPositionX(), 1e-4f);
+            EXPECT_NEAR(n->getPositionY() - alone->getPositionY(), n == stepped ? 100.f : n == grouped ? 200.f : 300.f,
+                        1e-3f);
+        }
+        EXPECT_NEAR(bobbed->getPositionX(), off.x, 1e-4f);
+        EXPECT_NEAR(bobbed->getPositionY(), 400 + off.y + 2.f * f, 1e-3f);
+    }
+    for (Node* n : {alone, stepped, grouped, toPoint}) EXPECT_EQ(n->getPositionX(), 90.f);
+    EXPECT_EQ(alone->getPosition(), Vec2(90, 30));
+    EXPECT_EQ(toPoint->getPosition(), Vec2(90, 330));
+}
+
 TEST_F(EasedActions, ReverseSwapsTheCurveAndPlaysBack) {
     Node* n = addNode();
     Eased* out = act::backOut(act::moveBy(0.25f, {100, 0}));

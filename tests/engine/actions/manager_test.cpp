@@ -44,6 +44,46 @@ TEST_F(ActionManagerTest, TargetsRunInTheOrderTheirFirstActionWasAdded) {
     EXPECT_EQ(order, "acb");
 }
 
+TEST_F(ActionManagerTest, AnActionAnEarlierStepGivesANodeWaitsForTheNextFrame) {
+    // b already runs one action; a's step gives it a move and stops the old
+    // one, in either order, so b's list holds only the new move when its
+    // turn comes in the same frame. The move must not advance before the
+    // next frame (nor twice in the next one).
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stop, then start" : "start, then stop");
+        Node* a = addNode();
+        Node* b = addNode({0, 0});
+        Action* old = b->runAction(act::forever(act::delay(1)));
+        a->runAction(act::sequence(act::delay(1 / 60.f), act::call([&] {
+                                       if (stopFirst) b->stopAction(old);
+                                       b->runAction(act::moveBy(10 / 60.f, {60, 0}));
+                                       if (!stopFirst) b->stopAction(old);
+                                   })));
+        h.frames(1);
+        EXPECT_EQ(b->getPosition(), Vec2(0, 0));
+        h.frames(1);
+        EXPECT_NEAR(b->getPositionX(), 6.f, 1e-4f);
+        h.frames(9);
+        EXPECT_EQ(b->getPosition(), Vec2(60, 0));
+        EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionManagerTest, AFrameOfNoTimeRunsDueStepsAndMovesNothing) {
+    // The director's frames always take time; a manager stepped by 0 still
+    // runs what is due at the current time and leaves every move where it is.
+    Node* n = addNode({5, 5});
+    int calls = 0;
+    n->runAction(act::sineInOut(act::moveBy(0.5f, {100, 0})));
+    n->runAction(act::sequence(act::call([&] { ++calls; }), act::delay(1)));
+    ActionManager::instance().update(0.f);
+    EXPECT_EQ(n->getPosition(), Vec2(5, 5));
+    EXPECT_EQ(calls, 1);
+    h.frames(30);
+    EXPECT_EQ(n->getPosition(), Vec2(105, 5));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(ActionManagerTest, ActionsOfNodesNotRunningWaitUntilTheyEnter) {
     Node* outside = Node::create();
     int64_t fired = 0;

@@ -12,6 +12,7 @@
 #include "eng/files.h"
 #include "eng/journal.h"
 #include "eng/scene.h"
+#include "eng/settings.h"
 #include "game/core_fixture.h"
 #include "game/zip_builder.h"
 #include "harness.h"
@@ -284,6 +285,61 @@ TEST_F(Unpack, BadEntriesFailTheUnpackingInsideTheTree) {
         EXPECT_NE(lines[0].find("entry 2"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
         EXPECT_EQ(lines[0].find(KovraRes::SHIPPED_PASSWORD), std::string::npos);
+    }
+}
+
+TEST_F(Unpack, AnUpdateWritesOverTheOldTreeAndLeavesNoHalfFile) {
+    // An older tree, then a new version's archive: small entries (read and
+    // decrypted several at a time), a stored one, an unencrypted one and one
+    // too large for that (both streamed), in the order the worker meets them.
+    // In the failing case the fourth entry's CRC is wrong.
+    const std::string big = kvtest::noiseBytes((1u << 20) + 5000, 9);
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a bad entry in the middle" : "all good");
+        fs::remove_all(resources());
+        fs::create_directories(resources());
+        eng::Journal::instance().clear();
+        for (const char* name : {"a.txt", "b.txt", "c.bin", "d.txt", "e.txt", "big.bin", "stays.txt"})
+            ASSERT_TRUE(kvtest::writeFile(resources() + name, std::string("old ") + name));
+        eng::Settings::setBool("assetLoaded", true);
+        installArchive(kvtest::ZipBuilder()
+                           .file("Resources/a.txt", "new a", password())
+                           .add({"Resources/b.txt", letters(3000), false, password(), false})
+                           .file("Resources/c.bin", kvtest::noiseBytes(7000, 5), password())
+                           .add({"Resources/d.txt", "new d", true, password(), failing})
+                           .file("Resources/e.txt", "new e", password())
+                           .file("Resources/plain.txt", "not encrypted")
+                           .file("Resources/big.bin", big, password())
+                           .file("Resources/f.txt", "new f", password())
+                           .bytes(),
+                       3);
+        runWorkerInline();
+        KovraRes::unzipResources();
+
+        // The flag that tells the tree is whole went down before the first entry.
+        EXPECT_FALSE(eng::Settings::getBool("assetLoaded", true));
+        EXPECT_EQ(kvtest::readFile(resources() + "a.txt"), "new a");
+        EXPECT_EQ(kvtest::readFile(resources() + "b.txt"), letters(3000));
+        EXPECT_EQ(kvtest::readFile(resources() + "c.bin"), kvtest::noiseBytes(7000, 5));
+        EXPECT_EQ(kvtest::readFile(resources() + "stays.txt"), "old stays.txt");   // not in the archive
+        if (failing) {
+            EXPECT_TRUE(KovraRes::getUnzIsFailed());
+            EXPECT_FALSE(fs::exists(resources() + "d.txt"));   // neither old nor half new
+            EXPECT_EQ(kvtest::readFile(resources() + "e.txt"), "old e.txt");   // never reached
+            EXPECT_FALSE(fs::exists(resources() + "plain.txt"));
+            const std::vector<std::string> lines = logLines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("entry 4 \"Resources/d.txt\""), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("bad CRC"), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(KovraRes::getUnzIsDone());
+            EXPECT_EQ(kvtest::readFile(resources() + "d.txt"), "new d");
+            EXPECT_EQ(kvtest::readFile(resources() + "e.txt"), "new e");
+            EXPECT_EQ(kvtest::readFile(resources() + "plain.txt"), "not encrypted");
+            EXPECT_EQ(kvtest::readFile(resources() + "big.bin"), big);
+            EXPECT_EQ(kvtest::readFile(resources() + "f.txt"), "new f");
+            EXPECT_TRUE(logLines().empty());
+        }
     }
 }
 

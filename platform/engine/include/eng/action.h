@@ -40,10 +40,16 @@ public:
     virtual void step(float dt);
     // One frame as the action manager runs it: step(dt), then whether the
     // action has ended. Actions that can tell both in one go override it.
-    // dt is the frame's float step, widened once by the manager.
+    // dt is the frame's float step, widened once by the manager, and
+    // positive (a frame of no time goes through advance()).
     virtual bool stepFrame(double dt);
     // Brings the action to local time t (seconds since its start).
     virtual void advanceTo(double t) = 0;
+    // advanceTo(t), then whether the action has ended, in one call: how
+    // composites drive their members. Actions that can tell both in one go
+    // override it. Only for a started action (startWithTarget, not yet
+    // stopped); the manager and the composites call it so.
+    virtual bool advance(double t);
     virtual bool isDone() const = 0;
     // Called when the action finishes or is removed; unbinds the target.
     virtual void stop();

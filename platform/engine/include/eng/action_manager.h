@@ -52,6 +52,10 @@ private:
         static constexpr uint8_t kPaused = 1;
         static constexpr uint8_t kDead = 2;    // no longer in index_; purged after the frame
         static constexpr uint8_t kHoles = 4;   // actions holds nulls
+        static constexpr uint8_t kMany = 8;    // actions holds more than one slot
+        static constexpr uint8_t kFresh = 16;  // given an action during this update
+        // flags == 0: one running action that may run in this frame, stepped
+        // on the loop's short path.
         Node* target = nullptr;         // retained while the entry lives
         std::vector<Action*> actions;   // retained; null = removed during a step
         uint32_t live = 0;              // non-null actions
@@ -67,7 +71,10 @@ private:
     void compact(Entry* e);
     void tidy(Entry* e);
     void purge();
-    void stepAll(Entry* e, double dt, uint64_t serial);
+    template <bool Forward>
+    void stepAll(Entry* e, double dt);
+    template <bool Forward>
+    void run(double dt);   // the update's loop over the targets
 
     std::vector<Entry*> targets_;                  // in the order started
     std::unordered_map<const Node*, Entry*> index_;

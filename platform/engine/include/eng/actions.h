@@ -30,6 +30,8 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool advance(double t) override;
+    bool stepFrame(double dt) override { return Sequence::advance(elapsed_ + dt); }
     bool isDone() const override { return current_ >= steps_.size(); }
     void stop() override;
     void update(float progress) override;
@@ -43,6 +45,8 @@ private:
         double begin;     // local start time
     };
     explicit Sequence(std::vector<Action*> steps);
+    bool stepEnded(double t);
+    bool runSteps(double t);
     std::vector<Step> steps_;
     size_t current_ = 0;
     bool currentStarted_ = false;
@@ -76,6 +80,8 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool advance(double t) override;
+    bool stepFrame(double dt) override { return Repeat::advance(elapsed_ + dt); }
     bool isDone() const override { return count_ >= times_; }
     void stop() override;
     void update(float progress) override;
@@ -98,6 +104,8 @@ public:
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
+    bool advance(double t) override;
+    bool stepFrame(double dt) override { return RepeatForever::advance(elapsed_ + dt); }
     bool isDone() const override { return false; }
     void stop() override;
     double getDuration() const override { return kForever; }
@@ -106,6 +114,7 @@ public:
 
 private:
     explicit RepeatForever(Action* body);
+    bool cycleEnded(double t);
     Action* body_;   // retained
     double cycleStart_ = 0;
 };
@@ -150,9 +159,8 @@ public:
     void update(float progress) override;
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
-    // What update() does, without the virtual call (eased moves call it
-    // for every node in every frame).
-    inline void moveAlong(float progress);
+    // The offset the move makes (a MoveTo's is known once it has started).
+    Vec2 delta() const { return delta_; }
 
 protected:
     MoveBy(double seconds, Vec2 delta) : TimedAction(seconds), delta_(delta) {}

@@ -6,8 +6,6 @@
 
 namespace eng {
 
-class MoveBy;
-
 enum class Easing {
     Linear,
     SineIn, SineOut, SineInOut,
@@ -44,14 +42,15 @@ const char* name(Easing e);
 } // namespace ease
 
 // Runs a timed action (a leaf, a sequence or a "together" group) along an
-// easing curve over the same duration.
-class Eased final : public TimedAction {
+// easing curve over the same duration. create() makes a subclass per curve
+// (and one for a plain move) whose frame has the curve and the move
+// inlined: eased moves run for every node in every frame.
+class Eased : public TimedAction {
 public:
     static Eased* create(Easing curve, TimedAction* inner, float param = 0.f);
     ~Eased() override;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
-    bool stepFrame(double dt) override;
     bool isDone() const override;
     void stop() override;
     void update(float progress) override;
@@ -62,19 +61,14 @@ public:
     Easing curve() const { return curve_; }
     float param() const { return param_; }
 
-private:
+protected:
     Eased(Easing curve, TimedAction* inner, float param);
-    void applyToInner(float eased);
-    template <float (*Curve)(float, float), bool Move>
-    static bool frameAlong(Eased& e, double dt);
-    static bool frameEndless(Eased& e, double dt);
     TimedAction* inner_;   // retained
-    MoveBy* move_;         // inner_ when it is a plain move (called directly)
     Easing curve_;
     float param_;
+    double due_;           // the local time at which the end is due
     float (*fn_)(float, float);
     bool passThrough_;   // an endless inner cannot be eased; it runs as is
-    bool (*frame_)(Eased&, double);   // stepFrame's body for this curve
 };
 
 namespace act {

@@ -32,7 +32,11 @@ public:
     virtual std::optional<std::string> shownText() const { return std::nullopt; }
 
     // --- geometry --------------------------------------------------------
-    virtual void setPosition(Vec2 p) { position_ = p; transformDirty_ = true; }
+    // Not virtual: moves write it for every moving node in every frame.
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }

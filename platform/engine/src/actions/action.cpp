@@ -33,10 +33,12 @@ void Action::startWithTarget(Node* target) {
 
 void Action::step(float dt) { advanceTo(elapsed_ + static_cast<double>(dt)); }
 
-// Out of line on purpose: the manager's loop then makes one plain virtual
-// call instead of first testing for this default.
-bool Action::stepFrame(double dt) {
-    step(static_cast<float>(dt));
+// dt is a float widened once, so this is step(dt) and isDone() in one
+// virtual call.
+bool Action::stepFrame(double dt) { return advance(elapsed_ + dt); }
+
+bool Action::advance(double t) {
+    advanceTo(t);
     return isDone();
 }
 

@@ -37,12 +37,17 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         target->retain();
         targets_.push_back(e);
         index_.emplace(target, e);
+    } else if (updating_) {
+        // Sends the entry to the loop's long path, which skips the new
+        // action, until its turn in this update is over.
+        e->set(Entry::kFresh, true);
     }
     action->retain();
     action->runsOn_ = target;
     // Skipped by an update in progress: it first advances in the next frame.
     action->addedIn_ = serial_;
     e->actions.push_back(action);
+    e->set(Entry::kMany, e->actions.size() > 1);
     ++e->live;
     action->startWithTarget(target);
 }
@@ -74,6 +79,7 @@ void ActionManager::compact(Entry* e) {
     if (!e->has(Entry::kHoles)) return;
     std::erase(e->actions, nullptr);
     e->set(Entry::kHoles, false);
+    e->set(Entry::kMany, e->actions.size() > 1);
 }
 
 void ActionManager::purge() {
@@ -142,25 +148,69 @@ bool ActionManager::isTargetPaused(Node* target) const {
     return e && e->has(Entry::kPaused);
 }
 
+namespace {
+// One frame of an action: stepFrame() for a frame that moves time on, the
+// same through advance() for a frame of no (or negative) time, which
+// stepFrame() need not handle.
+template <bool Forward>
+bool frameOf(Action* a, double dt) {
+    if constexpr (Forward)
+        return a->stepFrame(dt);
+    else
+        return a->advance(a->getElapsed() + dt);
+}
+} // namespace
+
 // Steps the actions of one target (the general case: several actions, or
-// a list changed by earlier steps).
-void ActionManager::stepAll(Entry* e, double dt, uint64_t serial) {
+// a list changed by earlier steps). Kept out of the loop of run(), so the
+// loop's short path keeps its values in registers.
+template <bool Forward>
+[[gnu::noinline]] void ActionManager::stepAll(Entry* e, double dt) {
+    const uint64_t serial = serial_;
     // By index: steps may append to the list (it may move) or null slots.
     for (size_t i = 0; i < e->actions.size(); ++i) {
         Action* a = e->actions[i];
         if (!a || a->addedIn_ == serial) continue;
         // A removed action stays alive (autoreleased) until the frame ends.
-        if (a->stepFrame(dt) && e->actions[i] == a) detach(e, i);
+        if (frameOf<Forward>(a, dt) && e->actions[i] == a) detach(e, i);
         if (e->has(Entry::kDead | Entry::kPaused)) break;
     }
 }
 
 // After the target's step: drops the holes its steps left and retires it
 // when no action is left.
-void ActionManager::tidy(Entry* e) {
+[[gnu::noinline]] void ActionManager::tidy(Entry* e) {
     if (e->has(Entry::kDead)) return;
+    e->set(Entry::kFresh, false);   // its turn in this update is over
     compact(e);
     if (e->live == 0) retire(e);
+}
+
+template <bool Forward>
+void ActionManager::run(double dt) {
+    // Targets that arrive during the loop have only new actions, which
+    // wait for the next frame anyway.
+    const size_t count = targets_.size();
+    for (size_t ti = 0; ti < count; ++ti) {
+        Entry* e = targets_[ti];
+        // Only steps read current_ (removals wait with the tidying); nothing
+        // runs between two targets, so it is cleared once, after the loop.
+        if (e->flags == 0) {
+            // Most targets run one action: nothing can come after it.
+            current_ = e;
+            // (Through the list, not a copy of its first slot in the entry:
+            // that measured slower at 100,000 nodes.)
+            Action* a = e->actions[0];
+            if (frameOf<Forward>(a, dt) && e->actions[0] == a) detach(e, 0);
+        } else if (!e->has(Entry::kPaused | Entry::kDead)) {
+            current_ = e;
+            stepAll<Forward>(e, dt);
+        } else {
+            continue;
+        }
+        // A target left without actions has holes (detach marks them).
+        if (e->flags != 0) tidy(e);
+    }
 }
 
 void ActionManager::update(float dt) {
@@ -170,27 +220,11 @@ void ActionManager::update(float dt) {
     }
     updating_ = true;
     // Nothing inside the loop changes the serial (a nested update is refused).
-    const uint64_t serial = ++serial_;
-    // Targets that arrive during the loop have only new actions, which
-    // wait for the next frame anyway.
-    const size_t count = targets_.size();
-    const double step = dt;
-    for (size_t ti = 0; ti < count; ++ti) {
-        Entry* e = targets_[ti];
-        if (e->has(Entry::kPaused | Entry::kDead)) continue;
-        // Only steps read it (removals wait with the tidying); nothing
-        // runs between two targets, so it is cleared once, after the loop.
-        current_ = e;
-        if (e->actions.size() == 1) {
-            // Most targets run one action: nothing can come after it.
-            Action* a = e->actions[0];
-            if (a && a->addedIn_ != serial && a->stepFrame(step) && e->actions[0] == a) detach(e, 0);
-        } else {
-            stepAll(e, step, serial);
-        }
-        // A target left without actions has holes (detach marks them).
-        if (e->flags != 0) tidy(e);
-    }
+    ++serial_;
+    if (dt > 0)
+        run<true>(dt);
+    else
+        run<false>(dt);
     current_ = nullptr;
     updating_ = false;
     purge();

@@ -76,8 +76,30 @@ void Sequence::startWithTarget(Node* target) {
     }
 }
 
-void Sequence::advanceTo(double t) {
+void Sequence::advanceTo(double t) { advance(t); }
+
+bool Sequence::advance(double t) {
     elapsed_ = t;
+    // The common case, kept short: the running step goes on.
+    if (currentStarted_) {
+        const Step& s = steps_[current_];
+        if (!s.action->advance(t - s.begin)) return false;
+        return stepEnded(t);
+    }
+    return runSteps(t);
+}
+
+// The running step has ended at local time t.
+bool Sequence::stepEnded(double t) {
+    if (!target_) return isDone();   // stopped from inside the step: nothing further runs
+    steps_[current_].action->stop();
+    ++current_;
+    currentStarted_ = false;
+    return runSteps(t);
+}
+
+// Starts and runs the steps from the current one on, up to local time t.
+bool Sequence::runSteps(double t) {
     while (current_ < steps_.size()) {
         const Step& s = steps_[current_];
         if (!currentStarted_) {
@@ -86,13 +108,14 @@ void Sequence::advanceTo(double t) {
         }
         // The step's own clock starts where the previous one ended, so the
         // time that one left over in this frame goes on here.
-        s.action->advanceTo(t - s.begin);
-        if (!target_) return;   // stopped from inside the step: nothing further runs
-        if (!s.action->isDone()) return;
+        const bool stepDone = s.action->advance(t - s.begin);
+        if (!target_) return isDone();
+        if (!stepDone) return false;
         s.action->stop();
         ++current_;
         currentStarted_ = false;
     }
+    return true;
 }
 
 void Sequence::stop() {
@@ -227,15 +250,18 @@ void Repeat::startWithTarget(Node* target) {
     if (times_ > 0) body_->startWithTarget(target);
 }
 
-void Repeat::advanceTo(double t) {
+void Repeat::advanceTo(double t) { advance(t); }
+
+bool Repeat::advance(double t) {
     elapsed_ = t;
     while (count_ < times_) {
-        body_->advanceTo(t - bodyDuration_ * count_);
-        if (!target_) return;
-        if (!body_->isDone()) return;
+        const bool turnDone = body_->advance(t - bodyDuration_ * count_);
+        if (!target_) return isDone();
+        if (!turnDone) return false;
         body_->stop();
         if (++count_ < times_) body_->startWithTarget(target_);
     }
+    return true;
 }
 
 void Repeat::stop() {
@@ -266,21 +292,29 @@ void RepeatForever::startWithTarget(Node* target) {
     body_->startWithTarget(target);
 }
 
-void RepeatForever::advanceTo(double t) {
+void RepeatForever::advanceTo(double t) { advance(t); }
+
+bool RepeatForever::advance(double t) {
     elapsed_ = t;
+    // The common case, kept short: the cycle goes on.
+    if (!body_->advance(t - cycleStart_)) return false;
+    return cycleEnded(t);
+}
+
+// The body has ended at local time t: the next cycles start.
+bool RepeatForever::cycleEnded(double t) {
     for (;;) {
-        body_->advanceTo(t - cycleStart_);
-        if (!target_) return;
-        if (!body_->isDone()) return;
+        if (!target_) return false;
         body_->stop();
         const double d = body_->getDuration();
         body_->startWithTarget(target_);
         if (d <= kActionTimeTolerance) {
             // A body of no length runs once a frame, not endlessly within one.
             cycleStart_ = t;
-            return;
+            return false;
         }
         cycleStart_ += d;
+        if (!body_->advance(t - cycleStart_)) return false;
     }
 }
 

@@ -40,19 +40,26 @@ double halfSinPi(double u) {
 }
 } // namespace
 
+// The sine curves of a progress in (0, 1) given in double; the eased
+// frames call them with the exact quotient of the times.
+static double sineInOf(double q) { return 1 - 2 * halfSinPi(0.5 - 0.5 * q); }   // 1 - cos(q pi/2)
+static double sineOutOf(double q) { return 2 * halfSinPi(0.5 * q); }            // sin(q pi/2)
+// halfSinPi is odd: 0.5 + halfSinPi(q - 0.5) is exactly 0.5 - halfSinPi(0.5 - q).
+static double sineInOutOf(double q) { return 0.5 + halfSinPi(q - 0.5); }        // (1 - cos(q pi)) / 2
+
 float sineIn(float t) {
     EASE_ENDS(t);
-    return static_cast<float>(1 - 2 * halfSinPi(0.5 - 0.5 * t));   // 1 - cos(t pi/2)
+    return static_cast<float>(sineInOf(t));
 }
 
 float sineOut(float t) {
     EASE_ENDS(t);
-    return static_cast<float>(2 * halfSinPi(0.5 * t));   // sin(t pi/2)
+    return static_cast<float>(sineOutOf(t));
 }
 
 float sineInOut(float t) {
     EASE_ENDS(t);
-    return static_cast<float>(0.5 - halfSinPi(0.5 - t));   // (1 - cos(t pi)) / 2
+    return static_cast<float>(sineInOutOf(t));
 }
 
 float backIn(float t) {
@@ -180,6 +187,17 @@ auto withCurve(Easing e, Visit visit) {
 Fn curveOf(Easing e) {
     return withCurve(e, []<Fn F>() { return F; });
 }
+
+// Curve F at a progress q in (0, 1) (q = t / duration of a time after the
+// start and before the end is due). The sine curves take q as it is; the
+// others as a float, as given to them everywhere else.
+template <Fn F>
+float inside(double q, float param) {
+    if constexpr (F == &plain<sineIn>) return static_cast<float>(sineInOf(q));
+    else if constexpr (F == &plain<sineOut>) return static_cast<float>(sineOutOf(q));
+    else if constexpr (F == &plain<sineInOut>) return static_cast<float>(sineInOutOf(q));
+    else return F(static_cast<float>(q), param);
+}
 } // namespace
 
 float apply(Easing e, float t, float param) { return curveOf(e)(t, param); }
@@ -229,29 +247,87 @@ const char* name(Easing e) {
 Eased::Eased(Easing curve, TimedAction* inner, float param)
     : TimedAction(inner->getDuration()),
       inner_(inner),
-      // Only the classes whose update() is moveAlong(), not subclasses of theirs.
-      move_(typeid(*inner) == typeid(MoveBy) || typeid(*inner) == typeid(MoveTo) ? static_cast<MoveBy*>(inner)
-                                                                                   : nullptr),
       curve_(curve),
       param_(param),
+      due_(duration_ - kActionTimeTolerance),
       fn_(ease::curveOf(curve)),
       passThrough_(!std::isfinite(inner->getDuration())) {
-    if (passThrough_)
-        frame_ = frameEndless;
-    else if (move_)
-        frame_ = ease::withCurve(curve, []<ease::Fn F>() { return &frameAlong<F, true>; });
-    else
-        frame_ = ease::withCurve(curve, []<ease::Fn F>() { return &frameAlong<F, false>; });
     inner_->retain();
     if (passThrough_) logf("%s: an endless action cannot be eased; it runs unchanged", ease::name(curve));
 }
+
+namespace {
+
+// An eased finite action with its curve inlined: advance() is what
+// advanceTo() and isDone() do.
+template <ease::Fn Curve>
+class EasedAlong final : public Eased {
+public:
+    EasedAlong(Easing curve, TimedAction* inner, float param) : Eased(curve, inner, param) {}
+
+    bool advance(double t) override {
+        elapsed_ = t;
+        inner_->update(t >= due_ ? 1.f : t > 0 ? ease::inside<Curve>(t / duration_, param_) : 0.f);
+        return elapsed_ >= due_;   // a step may have restarted the action
+    }
+    void advanceTo(double t) override { advance(t); }
+    bool stepFrame(double dt) override { return advance(elapsed_ + dt); }
+};
+
+// An eased plain move (a MoveBy or MoveTo), the commonest action of all: it
+// makes the inner move's offset itself, with the same arithmetic, so a
+// frame touches one action instead of two.
+template <ease::Fn Curve>
+class EasedMove final : public Eased {
+public:
+    EasedMove(Easing curve, TimedAction* inner, float param) : Eased(curve, inner, param) {}
+
+    void startWithTarget(Node* target) override {
+        Eased::startWithTarget(target);   // a MoveTo learns its offset here
+        delta_ = static_cast<MoveBy*>(inner_)->delta();
+        start_ = last_ = target->getPosition();
+    }
+    // Only a started action is advanced, so target_ is set; a move runs
+    // nothing else, so nothing stopped or restarted it meanwhile.
+    bool advance(double t) override {
+        if (t > 0 || t >= due_) return after(t);
+        elapsed_ = t;
+        moveOn(target_, start_, last_, delta_, 0.f);   // every curve pins its start
+        return false;
+    }
+    void advanceTo(double t) override { advance(t); }
+    // Run by the manager since its start: elapsed_ >= 0 and dt > 0.
+    bool stepFrame(double dt) override { return after(elapsed_ + dt); }
+    void update(float progress) override { moveAlong(target_, start_, last_, delta_, Curve(progress, param_)); }
+
+private:
+    // advance(t) for a time t after the start.
+    bool after(double t) {
+        elapsed_ = t;
+        const bool due = t >= due_;
+        moveOn(target_, start_, last_, delta_, due ? 1.f : ease::inside<Curve>(t / duration_, param_));
+        return due;
+    }
+
+    Vec2 delta_;
+    Vec2 start_;
+    Vec2 last_;
+};
+
+} // namespace
 
 Eased* Eased::create(Easing curve, TimedAction* inner, float param) {
     if (!inner) {
         logf("%s: no action to ease; an empty wait is used", ease::name(curve));
         inner = Delay::create(0);
     }
-    Eased* e = new Eased(curve, inner, param);
+    Eased* e = nullptr;
+    if (!std::isfinite(inner->getDuration()))
+        e = new Eased(curve, inner, param);
+    else if (typeid(*inner) == typeid(MoveBy) || typeid(*inner) == typeid(MoveTo))
+        e = ease::withCurve(curve, [&]<ease::Fn F>() -> Eased* { return new EasedMove<F>(curve, inner, param); });
+    else
+        e = ease::withCurve(curve, [&]<ease::Fn F>() -> Eased* { return new EasedAlong<F>(curve, inner, param); });
     e->autorelease();
     return e;
 }
@@ -263,43 +339,13 @@ void Eased::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-inline void Eased::applyToInner(float eased) {
-    if (move_)
-        move_->moveAlong(eased);
-    else
-        inner_->update(eased);
-}
-
 void Eased::advanceTo(double t) {
     elapsed_ = t;
     if (passThrough_)
         inner_->advanceTo(t);
     else
-        applyToInner(fn_(progressAt(t), param_));
+        inner_->update(fn_(progressAt(t), param_));
 }
-
-// The manager's frame: what step() and isDone() do, with the curve and a
-// plain move inlined (one such function per curve).
-template <float (*Curve)(float, float), bool Move>
-bool Eased::frameAlong(Eased& e, double dt) {
-    const double t = e.elapsed_ + dt;
-    e.elapsed_ = t;
-    // progressAt(t) without its test for t <= 0: every curve maps that to 0.
-    const double due = e.duration_ - kActionTimeTolerance;
-    const float eased = Curve(t >= due ? 1.f : static_cast<float>(t / e.duration_), e.param_);
-    if constexpr (Move)
-        static_cast<MoveBy*>(e.inner_)->moveAlong(eased);
-    else
-        e.inner_->update(eased);
-    return e.elapsed_ >= due;   // isDone(); a step may have restarted the action
-}
-
-bool Eased::frameEndless(Eased& e, double dt) {
-    e.advanceTo(e.elapsed_ + dt);
-    return e.inner_->isDone();
-}
-
-bool Eased::stepFrame(double dt) { return frame_(*this, dt); }
 
 bool Eased::isDone() const { return passThrough_ ? inner_->isDone() : TimedAction::isDone(); }
 
@@ -309,7 +355,7 @@ void Eased::stop() {
 }
 
 void Eased::update(float progress) {
-    if (!passThrough_) applyToInner(fn_(progress, param_));
+    if (!passThrough_) inner_->update(fn_(progress, param_));
 }
 
 Eased* Eased::clone() const { return create(curve_, dynamic_cast<TimedAction*>(inner_->clone()), param_); }

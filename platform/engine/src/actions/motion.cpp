@@ -41,7 +41,7 @@ void MoveBy::startWithTarget(Node* target) {
     start_ = last_ = target->getPosition();
 }
 
-void MoveBy::update(float progress) { moveAlong(progress); }
+void MoveBy::update(float progress) { moveAlong(target_, start_, last_, delta_, progress); }
 
 MoveBy* MoveBy::clone() const { return autoreleased(new MoveBy(duration_, delta_)); }
 MoveBy* MoveBy::reverse() const { return autoreleased(new MoveBy(duration_, Vec2(-delta_.x, -delta_.y))); }
