@@ -199,11 +199,10 @@ struct SdlRenderer::Impl {
     // Rectangles of textures drawn at another size, scaled once: a software
     // renderer's scaling blending copy (a scaled copy in a scratch surface,
     // then a blending copy) is several times its plain one, and the same
-    // scaled copy is what it blends. The software renderer sizes a copy in
-    // whole pixels, so a picture pulsing or growing in a loop asks again
-    // and again for a few sizes: a size is made the second time it is asked
-    // for within kKeepFrames (one asked once, as in a single zoom, costs no
-    // more than the direct way) and kept while drawn.
+    // scaled copy is what it blends. Making one costs more than the direct
+    // way, so a size is made when asked for in two frames running (a
+    // picture at rest, not one growing) and kept while drawn within
+    // kKeepFrames, so a picture back at rest after a pulse finds it again.
     struct ScaledKey {
         SDL_Texture* source;
         int x, y, w, h, width, height;
@@ -531,13 +530,14 @@ struct SdlRenderer::Impl {
     }
 
     // The rectangle `src` of `tex` at width x height, or null while that size
-    // has been asked for only once lately.
+    // has not been asked for in two frames running.
     SDL_Texture* scaledCopy(SDL_Texture* tex, const Coverage& coverage, const SDL_Rect& src, int width, int height) {
         const ScaledKey key{tex, src.x, src.y, src.w, src.h, width, height};
         auto [it, fresh] = scaled.try_emplace(key);
         ScaledEntry& e = it->second;
+        const uint64_t last = e.used;
         e.used = frame;
-        if (fresh || e.texture) return e.texture;
+        if (fresh || e.texture || last + 1 != frame) return e.texture;
         SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<uint8_t*>(coverage.rgba->data() + (static_cast<size_t>(src.y) * coverage.width + src.x) * 4),
             src.w, src.h, 32, coverage.width * 4, SDL_PIXELFORMAT_RGBA32);
