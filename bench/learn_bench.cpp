@@ -1,8 +1,9 @@
 // Learn mode two with its grid of 33 pictures and a pop-up on screen, at
 // 1366 x 768: the time of one frame's update (a director tick) against a
-// 0.5 ms goal, and separately the time of painting one frame into an
-// offscreen software surface against an 8 ms goal. Needs the content pack
-// of the build (build the 'content' target first).
+// 0.5 ms goal, and separately the painting of every frame of a pop-up's
+// life (it opens, shows and closes while the scene ticks between paints)
+// into an offscreen software surface against an 8 ms goal. Needs the
+// content pack of the build (build the 'content' target first).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -64,7 +65,7 @@ void BM_LearnGridUpdate(benchmark::State& state) {
     if (director.frame() - first != static_cast<int64_t>(state.iterations())) state.SkipWithError("frames were skipped");
 }
 
-void BM_LearnGridPaint(benchmark::State& state) {
+void BM_LearnGridPaintLive(benchmark::State& state) {
     kvbench::GameWorld world;
     SceneBelajarMode2* grid = openGrid(world);
     std::unique_ptr<sdl::SdlRenderer> renderer = sdl::SdlRenderer::createOffscreen(kScreen);
@@ -73,16 +74,12 @@ void BM_LearnGridPaint(benchmark::State& state) {
         return;
     }
     int next = 0;
-    Director& director = Director::instance();
-    keepPopup(grid, next);
-    for (int i = 0; i < 45; ++i) director.tick();   // the pop-up fully open
-    renderer->drawFrame(director);                   // the sheets become surfaces once
-    for (auto _ : state) kvbench::paintTimedFrame(*renderer, director);
+    kvbench::paintLive(state, *renderer, {[&] { keepPopup(grid, next); }, [grid] { return grid->popupBusy; }});
 }
 
 } // namespace
 
 BENCHMARK(BM_LearnGridUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LearnGridPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnGridPaintLive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kvbench::liveMoments());
 
 BENCHMARK_MAIN();

@@ -2,8 +2,9 @@
 // icons cached, characters, buttons and idle loops running, past its
 // one-second opening) on a 1366 x 768
 // window: the time of one frame's update (a whole director tick) and,
-// apart, of one frame's painting into an offscreen software surface.
-// Goals: update under 0.5 ms, painting under 8 ms.
+// apart, of each frame's painting into an offscreen software surface while
+// the menu ticks between paints (four seconds of its loops a moment).
+// Goals: update under 0.5 ms, every frame's painting under 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,7 +13,6 @@
 #include "ads/KovraCrossAds.h"
 #include "ads/KovraCrossAdsSide.h"
 #include "eng/config.h"
-#include "eng/director.h"
 #include "eng/files.h"
 #include "eng/sdl/renderer.h"
 #include "game_world.h"
@@ -55,20 +55,20 @@ void BM_MenuUpdate(benchmark::State& state) {
     for (auto _ : state) world.harness.frames(1);
 }
 
-void BM_MenuPaint(benchmark::State& state) {
+void BM_MenuPaintLive(benchmark::State& state) {
     MenuWorld world;
     std::unique_ptr<eng::sdl::SdlRenderer> renderer = eng::sdl::SdlRenderer::createOffscreen({1366, 768});
     if (!world.ready || !renderer) {
         state.SkipWithError(!renderer ? "no offscreen renderer" : "no content pack; build the 'content' target first");
         return;
     }
-    renderer->drawFrame(eng::Director::instance());   // textures uploaded once, as on a device
-    for (auto _ : state) kvbench::paintTimedFrame(*renderer, eng::Director::instance());
+    int frame = 0;
+    kvbench::paintLive(state, *renderer, {[&frame] { frame = 0; }, [&frame] { return ++frame < 240; }});
 }
 
 } // namespace
 
 BENCHMARK(BM_MenuUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MenuPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuPaintLive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kvbench::liveMoments());
 
 BENCHMARK_MAIN();

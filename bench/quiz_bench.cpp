@@ -2,8 +2,11 @@
 //   - the quiz just after a right answer (four firework emitters, the
 //     flying star, the feedback dialog opening),
 //   - the results of a three-star game while the stars fly into the badge.
-// Update: one whole director tick (goal < 0.5 ms). Paint: one frame painted
-// and drawn into an offscreen software surface (goal < 8 ms).
+// Update: one whole director tick (goal < 0.5 ms). Paint: every frame of
+// the moment, the scene ticking between paints, painted and drawn into an
+// offscreen software surface (goal < 8 ms each): for the quiz from the
+// answer until the fireworks are gone, for the results while the stars fly
+// and their fireworks burn.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -36,8 +39,8 @@ struct World : kvbench::GameWorld {
         return s ? dynamic_cast<SceneBermainTebakCepat*>(s->getChildByTag(1)) : nullptr;
     }
 
-    // A quiz 0.05 s after a right answer.
-    static void rightAnswer() {
+    // A quiz the moment a right answer is touched.
+    static void answer() {
         Random::seed(42);
         CustomVar::ID_LEARN = 4;
         Director::instance().runWithScene(SceneBermainTebakCepat::scene());
@@ -49,6 +52,11 @@ struct World : kvbench::GameWorld {
                 EventDispatcher::instance().touchBegan(0, Vec2(r.midX(), r.midY()));
                 EventDispatcher::instance().touchEnded(0, Vec2(r.midX(), r.midY()));
             }
+    }
+
+    // A quiz 0.05 s after a right answer.
+    static void rightAnswer() {
+        answer();
         ticks(3);
     }
 
@@ -88,33 +96,35 @@ void update(benchmark::State& state, void (*setUp)(), int cycle) {
     }
 }
 
-void paint(benchmark::State& state, void (*setUp)()) {
+void paintLive(benchmark::State& state, const kvbench::Moment& moment) {
     World world;
     auto renderer = sdl::SdlRenderer::createOffscreen(Size(1366, 768));
     if (!world.ready || !renderer) {
         state.SkipWithError(!renderer ? "no offscreen surface" : "no content pack; build the 'content' target first");
         return;
     }
-    setUp();
-    renderer->drawFrame(Director::instance());   // uploads the sheets and lays out the texts once
-    for (auto _ : state) kvbench::paintTimedFrame(*renderer, Director::instance());
+    kvbench::paintLive(state, *renderer, moment);
 }
 
 void BM_QuizFireworksUpdate(benchmark::State& state) { update(state, World::rightAnswer, 10); }
-void BM_QuizFireworksPaint(benchmark::State& state) { paint(state, World::rightAnswer); }
+void BM_QuizFireworksPaintLive(benchmark::State& state) {
+    paintLive(state, {World::answer, kvbench::runningSceneEmits});
+}
 void BM_ResultsThreeStarsUpdate(benchmark::State& state) { update(state, World::threeStars, 120); }
-void BM_ResultsThreeStarsPaint(benchmark::State& state) {
-    paint(state, [] {
-        World::threeStars();
-        World::ticks(12);   // the first star in the air
-    });
+void BM_ResultsThreeStarsPaintLive(benchmark::State& state) {
+    int frame = 0;
+    paintLive(state, {[&frame] {
+                          World::threeStars();
+                          frame = 0;
+                      },
+                      [&frame] { return ++frame < 120 || kvbench::runningSceneEmits(); }});   // to 5.8 s and on
 }
 
 } // namespace
 
 BENCHMARK(BM_QuizFireworksUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QuizFireworksPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuizFireworksPaintLive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kvbench::liveMoments());
 BENCHMARK(BM_ResultsThreeStarsUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ResultsThreeStarsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsThreeStarsPaintLive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kvbench::liveMoments());
 
 BENCHMARK_MAIN();

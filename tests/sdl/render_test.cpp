@@ -12,6 +12,7 @@
 #include "eng/particles.h"
 #include "eng/progress_bar.h"
 #include "eng/scene.h"
+#include "eng/sdl/painter.h"
 #include "eng/skel/skeleton_node.h"
 #include "eng/sprite.h"
 #include "eng/transition.h"
@@ -576,5 +577,41 @@ TEST(Render, WindowSizeFitsTheRoom) {
         Size got = sdl::fitWindowSize(c.asked, c.room);
         EXPECT_EQ(got, c.want) << c.asked.width << "x" << c.asked.height << " in " << c.room.width << "x" << c.room.height
                                << " gave " << got.width << "x" << got.height;
+    }
+}
+
+// Turned, mirrored and tinted pictures, partly off the frame, drawn frame
+// after frame (the direct way, then from the kept turned copies) give the
+// pixels of SDL's own turning copy every time.
+TEST(Render, TurnedPicturesMatchTheReferenceFrameAfterFrame) {
+    Screen screen;
+    auto reference = eng::sdl::SdlRenderer::createOffscreenReference({400, 300});
+    ASSERT_NE(reference, nullptr);
+    Scene* scene = Scene::create();
+    const struct {
+        float x, y, degrees, scale;
+        bool flip;
+        Color4B tint;
+    } cases[] = {{100, 150, 90, 1, false, kWhite},  {250, 150, -33.3f, 1.7f, false, kWhite}, {5, 290, 12, 1, true, kYellow},
+                 {330, 60, 180, 0.8f, true, kWhite}, {390, 10, 271, 1.3f, false, Color4B{128, 200, 255, 255}}};
+    for (const auto& c : cases) {
+        Sprite* s = Sprite::createWithTexture(picture(40, 20, quadrant));
+        s->setPosition(c.x, c.y);
+        s->setRotation(c.degrees);
+        s->setScale(c.scale);
+        s->setFlippedY(c.flip);
+        s->setColor(Color3B{c.tint.r, c.tint.g, c.tint.b});
+        s->setOpacity(c.tint == kWhite ? 255 : 180);
+        scene->addChild(s);
+    }
+    screen.harness().run(scene);
+    for (int i = 0; i < 8; ++i) {   // the copies are made one a frame
+        const eng::sdl::DrawList list = eng::sdl::Painter::paint(eng::Director::instance());
+        screen.renderer().draw(list);
+        reference->draw(list);
+        Image got, want;
+        ASSERT_TRUE(screen.renderer().readPixels(got) && reference->readPixels(want));
+        EXPECT_EQ(got.rgba, want.rgba) << "frame " << i;
+        screen.harness().frames(1);
     }
 }

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -36,6 +37,9 @@ namespace {
 // Text and textures unused for this many frames are let go.
 constexpr uint64_t kKeepFrames = 120;
 constexpr size_t kMaxFonts = 64;
+// Scaled and turned copies kept at most, in pixels (4 bytes each): the
+// least recently drawn go first.
+constexpr size_t kMaxCopyPixels = size_t{16} << 20;
 
 // What a texture's pixels say about the rectangles drawn from it: one
 // without see-through pixels, drawn fully opaque, is copied without
@@ -73,6 +77,7 @@ struct TextEntry {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     uint64_t used = 0;
+    std::unique_ptr<Coverage> coverage;   // its pixels, for scaled copies
 };
 
 std::vector<uint32_t> toArgb(const std::vector<uint8_t>& rgba, size_t pixels) {
@@ -192,9 +197,12 @@ struct SdlRenderer::Impl {
     std::map<const Texture*, TexEntry> textures;
     std::map<TextKey, TextEntry> texts;
     // Rectangles of textures drawn at another size, scaled once: a software
-    // renderer's scaling blending copy is several times its plain one. A
-    // size asked for in two frames running is made; one not drawn in a frame
-    // goes, so pictures whose scale keeps changing take the direct way.
+    // renderer's scaling blending copy (a scaled copy in a scratch surface,
+    // then a blending copy) is several times its plain one, and the same
+    // scaled copy is what it blends. Making one costs more than the direct
+    // way, so a size is made when asked for in two frames running (a
+    // picture at rest, not one growing) and kept while drawn within
+    // kKeepFrames, so a picture back at rest after a pulse finds it again.
     struct ScaledKey {
         SDL_Texture* source;
         int x, y, w, h, width, height;
@@ -205,7 +213,35 @@ struct SdlRenderer::Impl {
         uint64_t used = 0;
     };
     std::map<ScaledKey, ScaledEntry> scaled;
+    // Rectangles of textures drawn turned or mirrored, as the software
+    // renderer's turning copy turns them: it scales and turns the rectangle
+    // through two scratch surfaces and blends the result on every draw,
+    // though the turned picture depends only on the rectangle, the size,
+    // the angle and the mirror. It is made once by that same copy (on a
+    // scratch surface, see makeTurned) and blended as it would blend it.
+    // Making one costs a few direct draws, so only a turn asked for in two
+    // frames running is made (a picture at rest, not one turning or
+    // growing), one a frame at most.
+    struct TurnedKey {
+        SDL_Texture* source;
+        int x, y, w, h;
+        float width, height;   // the size drawn, before the turn
+        double degrees;
+        bool mirrored;
+        auto operator<=>(const TurnedKey&) const = default;
+    };
+    struct TurnedEntry {
+        SDL_Texture* texture = nullptr;   // null: seen once so far, or it could not be made
+        int dx = 0, dy = 0, w = 0, h = 0; // where it lands from the truncated corner of the size drawn
+        uint64_t used = 0;
+        bool tried = false;
+    };
+    std::map<TurnedKey, TurnedEntry> turned;
+    uint64_t turnedMade = 0;   // the frame the last turned copy was made in
+    size_t copyPixels = 0;   // in the scaled and turned copies
     bool software = false;
+    // SDL's own copies and fills for every picture (see createOffscreenReference).
+    bool reference = false;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;   // file, pt, outline
     std::vector<SDL_Vertex> scratch;
 
@@ -215,6 +251,8 @@ struct SdlRenderer::Impl {
         for (auto& t : texts)
             if (t.second.texture) SDL_DestroyTexture(t.second.texture);
         for (auto& t : scaled)
+            if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+        for (auto& t : turned)
             if (t.second.texture) SDL_DestroyTexture(t.second.texture);
         for (auto& f : fonts)
             if (f.second) TTF_CloseFont(f.second);
@@ -239,7 +277,10 @@ struct SdlRenderer::Impl {
                 return it->second.texture;
             }
             // Another texture now lives at that address.
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                dropCopiesOf(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+            }
             textures.erase(it);
         }
         TexEntry e;
@@ -301,14 +342,16 @@ struct SdlRenderer::Impl {
                 e.texture = SDL_CreateTextureFromSurface(renderer, surf);
                 e.width = surf->w;
                 e.height = surf->h;
-                SDL_FreeSurface(surf);
                 if (e.texture) {
                     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+                    e.coverage = coverageOf(surf);
+                    if (e.coverage) SDL_SetTextureUserData(e.texture, e.coverage.get());
                 }
+                SDL_FreeSurface(surf);
             }
         }
-        auto& stored = texts.emplace(key, e).first->second;
+        auto& stored = texts.emplace(key, std::move(e)).first->second;
         return stored.texture ? &stored : nullptr;
     }
 
@@ -373,7 +416,7 @@ struct SdlRenderer::Impl {
                 if ((q.pos.x != x0 && q.pos.x != x1) || (q.pos.y != y0 && q.pos.y != y1)) return false;
             SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
             if (r.w <= 0 || r.h <= 0) return true;
-            if (surface && col.a > 0 && col.a < 255) {
+            if (surface && !reference && col.a > 0 && col.a < 255) {
                 blendFill(r, col);
                 return true;
             }
@@ -414,12 +457,39 @@ struct SdlRenderer::Impl {
         if (src.w <= 0 || src.h <= 0) return false;
         auto* coverage = static_cast<Coverage*>(SDL_GetTextureUserData(tex));
         const bool plain = col.a == 255 && coverage && coverage->isOpaque(src);
+        if (software && coverage && !reference && !plain && (deg != 0 || mirrored)) {
+            if (const TurnedEntry* t = turnedCopy(tex, *coverage, src, dst, deg, mirrored)) {
+                SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
+                SDL_SetTextureAlphaMod(t->texture, col.a);
+                const SDL_Rect at{static_cast<int>(dst.x) + t->dx, static_cast<int>(dst.y) + t->dy, t->w, t->h};
+                SDL_RenderCopy(renderer, t->texture, nullptr, &at);
+                return true;
+            }
+        }
         // Unturned and unmirrored, the plain copy: the software renderer's
         // turning copy goes through scratch surfaces even for no turn.
-        const bool straight = deg == 0 && !mirrored;
+        if (deg == 0 && !mirrored) {
+            copyUpright(tex, coverage, src, dst, col);
+            return true;
+        }
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyExF(renderer, tex, &src, &dst, deg, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return true;
+    }
+
+    // The rectangle `src` of `tex` onto `dst`, upright: without blending
+    // when it is opaque, from a scaled copy when one is kept.
+    void copyUpright(SDL_Texture* tex, Coverage* coverage, const SDL_Rect& src, const SDL_FRect& dst, Color4B col) {
+        const bool fast = software && coverage && !reference;
+        const bool plain = col.a == 255 && coverage && coverage->isOpaque(src);
         SDL_Texture* drawn = tex;
         SDL_Rect from = src;
-        if (straight && software && coverage) {
+        if (fast) {
             // The software renderer sizes the copy by dropping the fractions.
             const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
             if ((width != src.w || height != src.h) && width > 0 && height > 0)
@@ -431,12 +501,10 @@ struct SdlRenderer::Impl {
         SDL_SetTextureColorMod(drawn, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(drawn, col.a);
         if (plain) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
-        if (straight) SDL_RenderCopyF(renderer, drawn, &from, &dst);
-        else SDL_RenderCopyExF(renderer, drawn, &from, &dst, deg, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_RenderCopyF(renderer, drawn, &from, &dst);
         if (plain) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(drawn, 255, 255, 255);
         SDL_SetTextureAlphaMod(drawn, 255);
-        return true;
     }
 
     // A see-through fill (the dim layer under a dialog, mostly) straight
@@ -477,12 +545,139 @@ struct SdlRenderer::Impl {
         SDL_Surface* sized = argb ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
         if (sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
             e.texture = SDL_CreateTextureFromSurface(renderer, sized);
-            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            if (e.texture) {
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                copyPixels += static_cast<size_t>(width) * height;
+            }
         }
         SDL_FreeSurface(sized);
         SDL_FreeSurface(argb);
         SDL_FreeSurface(part);
         return e.texture;
+    }
+
+    // The turned copy of `src` of `tex` drawn on `dst` (before the turn),
+    // or null while it has been asked for only once lately.
+    const TurnedEntry* turnedCopy(SDL_Texture* tex, const Coverage& coverage, const SDL_Rect& src, const SDL_FRect& dst,
+                                  double deg, bool mirrored) {
+        const TurnedKey key{tex, src.x, src.y, src.w, src.h, dst.w, dst.h, deg, mirrored};
+        auto [it, fresh] = turned.try_emplace(key);
+        TurnedEntry& e = it->second;
+        const uint64_t last = e.used;
+        e.used = frame;
+        if (fresh || e.tried || last + 1 != frame) return e.texture ? &e : nullptr;
+        // One made a frame: a frame where several turns come back at once
+        // draws the others the direct way and makes them in the next ones.
+        if (turnedMade == frame) return nullptr;
+        turnedMade = frame;
+        e.tried = true;
+        makeTurned(e, coverage, src, dst, deg, mirrored);
+        if (e.texture) copyPixels += static_cast<size_t>(e.w) * e.h;
+        return e.texture ? &e : nullptr;
+    }
+
+    // The software renderer's own turning copy of the rectangle, made on a
+    // white scratch surface with the multiplying blend, which writes the
+    // turned pixels' colour as they are: once from the picture (red, green,
+    // blue), once from a grey picture of its alpha (alpha), and once from a
+    // black one of its size, which blackens exactly the area the copy
+    // covers (where the turned picture lands).
+    void makeTurned(TurnedEntry& e, const Coverage& coverage, const SDL_Rect& src, const SDL_FRect& dst, double deg,
+                    bool mirrored) {
+        // Any turn of the rectangle fits a square of its diagonal around
+        // its middle; the rectangle starts on a whole pixel, as drawn.
+        const int side = static_cast<int>(std::ceil(std::hypot(dst.w, dst.h))) + 6;
+        const int padX = static_cast<int>(std::floor((side - dst.w) / 2)), padY = static_cast<int>(std::floor((side - dst.h) / 2));
+        SDL_Surface* scratch = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = scratch ? SDL_CreateSoftwareRenderer(scratch) : nullptr;
+        const size_t n = static_cast<size_t>(src.w) * src.h;
+        std::vector<uint32_t> colour(n), alpha(n), black(n, 0xFF000000u);
+        for (int y = 0; y < src.h; ++y)
+            for (int x = 0; x < src.w; ++x) {
+                const uint8_t* p = coverage.rgba->data() + ((static_cast<size_t>(src.y) + y) * coverage.width + src.x + x) * 4;
+                colour[static_cast<size_t>(y) * src.w + x] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                alpha[static_cast<size_t>(y) * src.w + x] = 0xFF000000u | uint32_t{p[3]} * 0x010101u;
+            }
+        // Each pass's result, read back.
+        auto pass = [&](const std::vector<uint32_t>& pixels, std::vector<uint32_t>& out) {
+            SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src.w, src.h);
+            if (!t) return false;
+            SDL_UpdateTexture(t, nullptr, pixels.data(), src.w * 4);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_MOD);
+            SDL_FillRect(scratch, nullptr, 0xFFFFFFFFu);
+            const SDL_Rect whole{0, 0, src.w, src.h};
+            const SDL_FRect to{static_cast<float>(padX), static_cast<float>(padY), dst.w, dst.h};
+            SDL_RenderCopyExF(r, t, &whole, &to, deg, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            SDL_RenderFlush(r);
+            SDL_DestroyTexture(t);
+            out.assign(static_cast<size_t>(side) * side, 0);
+            for (int y = 0; y < side; ++y)
+                std::memcpy(&out[static_cast<size_t>(y) * side], static_cast<uint8_t*>(scratch->pixels) + y * scratch->pitch, side * 4);
+            return true;
+        };
+        std::vector<uint32_t> area, rgb, a;
+        if (r && pass(black, area) && pass(colour, rgb) && pass(alpha, a)) {
+            int x0 = side, y0 = side, x1 = -1, y1 = -1;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    if ((area[static_cast<size_t>(y) * side + x] & 0xFFFFFFu) == 0)
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (x1 >= x0 && x0 > 0 && y0 > 0 && x1 < side - 1 && y1 < side - 1) {
+                e.w = x1 - x0 + 1;
+                e.h = y1 - y0 + 1;
+                e.dx = x0 - padX;
+                e.dy = y0 - padY;
+                std::vector<uint32_t> out(static_cast<size_t>(e.w) * e.h);
+                for (int y = 0; y < e.h; ++y)
+                    for (int x = 0; x < e.w; ++x) {
+                        const size_t i = static_cast<size_t>(y0 + y) * side + x0 + x;
+                        if ((area[i] & 0xFFFFFFu) == 0) out[static_cast<size_t>(y) * e.w + x] = (a[i] & 0xFFu) << 24 | (rgb[i] & 0xFFFFFFu);
+                    }
+                e.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.w, e.h);
+                if (e.texture) {
+                    SDL_UpdateTexture(e.texture, nullptr, out.data(), e.w * 4);
+                    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                }
+            }
+        }
+        if (r) SDL_DestroyRenderer(r);
+        SDL_FreeSurface(scratch);
+    }
+
+    // Its pixels (RGBA), for scaled copies; null when they cannot be read.
+    static std::unique_ptr<Coverage> coverageOf(SDL_Surface* surf) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) return nullptr;
+        auto c = std::make_unique<Coverage>();
+        auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(rgba->w) * rgba->h * 4);
+        if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(pixels->data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                        static_cast<size_t>(rgba->w) * 4);
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+        c->rgba = std::move(pixels);
+        c->width = rgba->w;
+        SDL_FreeSurface(rgba);
+        return c;
+    }
+
+    // The scaled and turned copies made from `tex`, which goes.
+    void dropCopiesOf(SDL_Texture* tex) {
+        dropScaledOf(tex);
+        std::erase_if(turned, [&](auto& t) { return t.first.source == tex && (dropTurned(t.second), true); });
+    }
+    void dropScaledOf(SDL_Texture* tex) {
+        std::erase_if(scaled, [&](auto& sc) { return sc.first.source == tex && (drop(sc.second.texture), true); });
+    }
+    void dropTurned(const TurnedEntry& t) { drop(t.texture); }
+
+    void drop(SDL_Texture* copy) {
+        if (!copy) return;
+        int w = 0, h = 0;
+        SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
+        copyPixels -= std::min(copyPixels, static_cast<size_t>(w) * h);
+        SDL_DestroyTexture(copy);
     }
 
     // One picture of a text laid onto its box: its top-left corner at
@@ -535,16 +730,11 @@ struct SdlRenderer::Impl {
     void evict() {
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.used > kKeepFrames) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) {
+                    dropCopiesOf(it->second.texture);
+                    SDL_DestroyTexture(it->second.texture);
+                }
                 it = texts.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = scaled.begin(); it != scaled.end();) {
-            if (it->second.used != frame) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = scaled.erase(it);
             } else {
                 ++it;
             }
@@ -552,20 +742,22 @@ struct SdlRenderer::Impl {
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.owner.expired() || frame - it->second.used > kKeepFrames) {
                 if (it->second.texture) {
-                    for (auto sc = scaled.begin(); sc != scaled.end();) {
-                        if (sc->first.source == it->second.texture) {
-                            if (sc->second.texture) SDL_DestroyTexture(sc->second.texture);
-                            sc = scaled.erase(sc);
-                        } else {
-                            ++sc;
-                        }
-                    }
+                    dropCopiesOf(it->second.texture);
                     SDL_DestroyTexture(it->second.texture);
                 }
                 it = textures.erase(it);
             } else {
                 ++it;
             }
+        }
+        // Copies not drawn lately go, and the least recently drawn while
+        // they hold too many pixels.
+        uint64_t before = frame > kKeepFrames ? frame - kKeepFrames : 0;
+        for (;;) {
+            std::erase_if(scaled, [&](auto& sc) { return sc.second.used < before && (drop(sc.second.texture), true); });
+            std::erase_if(turned, [&](auto& t) { return t.second.used < before && (dropTurned(t.second), true); });
+            if (copyPixels <= kMaxCopyPixels || before >= frame) break;
+            before += std::max<uint64_t>(1, (frame - before) / 4);
         }
     }
 };
@@ -585,6 +777,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(Size pixels) {
     }
     impl->ready();
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreenReference(Size pixels) {
+    std::unique_ptr<SdlRenderer> r = createOffscreen(pixels);
+    if (r) r->impl_->reference = true;
+    return r;
 }
 
 Size fitWindowSize(Size asked, Size room) {

@@ -68,6 +68,10 @@ public:
     // Offscreen: a software renderer on a surface of that size. Null (one
     // log line) when SDL cannot make one.
     static std::unique_ptr<SdlRenderer> createOffscreen(Size pixels);
+    // Offscreen, every picture drawn by SDL's own copies and fills as they
+    // come, without the kept scaled or turned copies and the direct
+    // see-through fills: the pictures those ways must give (for tests).
+    static std::unique_ptr<SdlRenderer> createOffscreenReference(Size pixels);
     // A resizable window of that title, with the renderer SDL offers (a
     // software one when nothing else works). Needs a display. It opens at
     // fitWindowSize(pixels, room) in the middle of the display's usable
