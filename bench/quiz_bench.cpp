@@ -5,7 +5,7 @@
 // Update: one whole director tick (goal < 0.5 ms). Paint: every frame of
 // the moment, the scene ticking between paints, painted and drawn into an
 // offscreen software surface (goal < 8 ms each): for the quiz from the
-// answer until the fireworks are gone, for the results while the stars fly
+// answer until the fireworks are gone (half a second at least), for the results while the stars fly
 // and their fireworks burn.
 #include <benchmark/benchmark.h>
 
@@ -108,7 +108,14 @@ void paintLive(benchmark::State& state, const kvbench::Moment& moment) {
 
 void BM_QuizFireworksUpdate(benchmark::State& state) { update(state, World::rightAnswer, 10); }
 void BM_QuizFireworksPaintLive(benchmark::State& state) {
-    paintLive(state, {World::answer, kvbench::runningSceneEmits});
+    // At least half a second: the fireworks, the flying star and the
+    // feedback dialog's opening all fall in it.
+    int frame = 0;
+    paintLive(state, {[&frame] {
+                          World::answer();
+                          frame = 0;
+                      },
+                      [&frame] { return ++frame < 30 || kvbench::runningSceneEmits(); }});
 }
 void BM_ResultsThreeStarsUpdate(benchmark::State& state) { update(state, World::threeStars, 120); }
 void BM_ResultsThreeStarsPaintLive(benchmark::State& state) {
