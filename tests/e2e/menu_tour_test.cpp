@@ -26,7 +26,9 @@ void expectOnlyTheGoodbyeFrom(const std::vector<Line>& trace, double bye) {
     for (const Line& l : trace) {
         if (l.t < bye - 1e-9 || l.op != "play") continue;
         EXPECT_NE(l.ev, "music") << l.json;
-        if (l.ev == "effect") EXPECT_NE(l.path.find("sfx/bye.ogg"), std::string::npos) << l.json;
+        if (l.ev == "effect") {
+            EXPECT_NE(l.path.find("sfx/bye.ogg"), std::string::npos) << l.json;
+        }
     }
 }
 

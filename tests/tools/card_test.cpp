@@ -30,7 +30,7 @@ TEST(Card, ShapesFillTheirBoxAndNamesAreWritten) {
     const Case cases[] = {{Shape::Card, 300, 120, true}, {Shape::Round, 100, 100, true}, {Shape::Star, 90, 90, true},
                           {Shape::Dot, 32, 32, true}, {Shape::Card, 1, 1, false}};
     for (const Case& c : cases) {
-        Image named = painter.draw({c.w, c.h, c.shape, blue, "ButtonPakaianAdat"});
+        Image named = painter.draw({c.w, c.h, c.shape, blue, "ButtonPakaianAdat", ""});
         ASSERT_EQ(named.width(), c.w);
         ASSERT_EQ(named.height(), c.h);
         if (c.cornersClear) {
@@ -38,7 +38,7 @@ TEST(Card, ShapesFillTheirBoxAndNamesAreWritten) {
             EXPECT_EQ(named.at(c.w - 1, c.h - 1).a, 0);
             EXPECT_GT(named.at(c.w / 2, c.h / 2).a, 0);
         }
-        Image plain = painter.draw({c.w, c.h, c.shape, blue, ""});
+        Image plain = painter.draw({c.w, c.h, c.shape, blue, "", ""});
         if (c.shape == Shape::Card && c.w > 100) {
             EXPECT_GT(whitePixels(named), whitePixels(plain) + 50);
         }
@@ -48,7 +48,7 @@ TEST(Card, ShapesFillTheirBoxAndNamesAreWritten) {
 TEST(Card, WithoutAFontCardsAreDrawnBare) {
     CardPainter painter("/nonexistent/font.ttf");
     EXPECT_FALSE(painter.ok());
-    Image img = painter.draw({50, 40, Shape::Card, Rgba{200, 0, 0, 255}, "text"});
+    Image img = painter.draw({50, 40, Shape::Card, Rgba{200, 0, 0, 255}, "text", ""});
     EXPECT_EQ(img.width(), 50);
     EXPECT_GT(img.at(25, 20).a, 0);
 }

@@ -131,7 +131,7 @@ SkeletonFiles makeSkeleton(const SkeletonSpec& spec, const CardPainter& painter)
     if (!layout) return files;
     files.page = Image(layout->width, layout->height);
     Image body = painter.draw({bodyW, bodyH, Shape::Card, spec.colour, "", spec.name});
-    Image head = painter.draw({headW, headH, Shape::Round, Rgba{245, 205, 160, 255}, ""});
+    Image head = painter.draw({headW, headH, Shape::Round, Rgba{245, 205, 160, 255}, "", ""});
     // Two eyes, so that the character reads as one.
     for (int side : {-1, 1})
         fillEllipse(head, headW / 2.f + side * headW * 0.18f - headW * 0.05f, headH * 0.38f, headW * 0.1f, headH * 0.14f,

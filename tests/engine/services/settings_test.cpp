@@ -176,7 +176,9 @@ TEST_F(SettingsTest, DamagedFileFallsBackToThePreviousCopy) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(kvtest::writeFile(file, c.file));
         std::filesystem::remove(file + ".prev");
-        if (c.previous) ASSERT_TRUE(kvtest::writeFile(file + ".prev", *c.previous));
+        if (c.previous) {
+            ASSERT_TRUE(kvtest::writeFile(file + ".prev", *c.previous));
+        }
         Journal::instance().clear();
         Settings::open();
         EXPECT_EQ(Settings::getString("a", "-"), c.fromPrevious ? "one" : "-");
