@@ -108,7 +108,12 @@ private:
     // index_ hold entries). Only purge() moves entries, between updates.
     static constexpr size_t kBlock = 1024;
     // Entries past a block's end that the loop may read ahead (to prefetch).
-    static constexpr size_t kAhead = 8;
+    static constexpr size_t kAhead = 16;
+    // From this many targets on, what a frame touches no longer stays in
+    // the caches between frames, and the loop asks for each target's action
+    // and node kAhead targets before their turn. Below it the asking would
+    // only cost instructions.
+    static constexpr size_t kFarFrom = 32768;
     struct Block {
         Entry entries[kBlock + kAhead];
     };
@@ -124,7 +129,7 @@ private:
     void purge(bool all);
     template <bool Forward>
     void stepAll(Entry* e, double dt);
-    template <bool Forward>
+    template <bool Forward, bool Far>
     void run(double dt);   // the update's loop over the targets
 
     std::vector<std::unique_ptr<Block>> blocks_;

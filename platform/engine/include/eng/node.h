@@ -39,6 +39,9 @@ public:
     }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
+    // Where a move writes (the position and the transform's dirty flag
+    // share this line): what a frame over many nodes asks the cache for.
+    const void* moveLine() const { return &position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     float getPositionX() const { return position_.x; }

@@ -254,7 +254,7 @@ template <bool Forward>
     if (e->live == 0) retire(e);
 }
 
-template <bool Forward>
+template <bool Forward, bool Far>
 void ActionManager::run(double dt) {
     // Targets that arrive during the loop have only new actions, which
     // wait for the next frame anyway. Blocks keep their place while the
@@ -264,14 +264,18 @@ void ActionManager::run(double dt) {
         Entry* e = blocks_[b]->entries;
         Entry* const end = e + std::min(kBlock, count - first);
         for (; e != end; ++e) {
-            // The running action a few targets ahead, which the heap may
-            // have put anywhere: asked for now, it is in the cache when its
-            // turn comes. (A hint: no fault for a null or stale pointer.
-            // Past the block's end: spare entries with no action. Asking
-            // for the node as well, or the action's second line, measured
-            // faster at 100,000 nodes but costs two instructions each in
-            // every frame of every target.)
-            __builtin_prefetch(e[kAhead].actions.only());
+            if constexpr (Far) {
+                // The running action and the node of a target further on,
+                // which the heap may have put anywhere: asked for now, they
+                // are in the cache when its turn comes. (Hints: no fault for
+                // a null or stale pointer. Past the block's end: spare
+                // entries with no action and no target.)
+                const Entry& ahead = e[kAhead];
+                const char* action = reinterpret_cast<const char*>(ahead.actions.only());
+                __builtin_prefetch(action);
+                __builtin_prefetch(action + 64);
+                if (ahead.target) __builtin_prefetch(ahead.target->moveLine(), 1);
+            }
             // Only steps read current_ (removals wait with the tidying);
             // nothing runs between two targets, so it is cleared once, after
             // the loop.
@@ -300,10 +304,11 @@ void ActionManager::update(float dt) {
     updating_ = true;
     // Nothing inside the loop changes the serial (a nested update is refused).
     ++serial_;
+    const bool far = count_ >= kFarFrom;
     if (dt > 0)
-        run<true>(dt);
+        far ? run<true, true>(dt) : run<true, false>(dt);
     else
-        run<false>(dt);
+        far ? run<false, true>(dt) : run<false, false>(dt);
     current_ = nullptr;
     updating_ = false;
     purge(false);
