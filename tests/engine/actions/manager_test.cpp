@@ -193,6 +193,65 @@ TEST_F(ActionManagerTest, AStepMayRemoveOtherNodesAndClearEverything) {
     EXPECT_EQ(ActionManager::instance().targetCount(), 0u);
 }
 
+TEST_F(ActionManagerTest, ManyTargetsKeepTheirOrderAndLookupsWhileTargetsEndAndComeBack) {
+    // Enough targets for several blocks of the manager's list; ending some
+    // closes the list up (moving the others) once enough have ended, and a
+    // few ended ones may wait in it before that. Either way the order, the
+    // lookups by node and the return of an ended target hold.
+    constexpr int kCount = 2600;
+    std::vector<int> order;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        Node* n = addNode();
+        nodes.push_back(n);
+        Action* a = n->runAction(act::forever(act::call([&order, i] { order.push_back(i); })));
+        a->setTag(i);
+        // Some get a second action (out of the entry) that ends again.
+        if (i % 7 == 0) n->runAction(act::delay(0.05f));
+    }
+    auto expectOrder = [&](const std::vector<int>& want) {
+        order.clear();
+        h.frames(1);
+        ASSERT_EQ(order, want);
+    };
+    std::vector<int> all;
+    for (int i = 0; i < kCount; ++i) all.push_back(i);
+    expectOrder(all);
+    h.frames(4);   // the second actions end
+
+    // cut ends the actions of every node i with i % k == 0 (k = 40: too few
+    // to close up at once; k = 3: enough).
+    std::vector<int> running = all;
+    for (int k : {40, 3}) {
+        SCOPED_TRACE(k);
+        for (int i = 0; i < kCount; i += k) nodes[static_cast<size_t>(i)]->stopAllActions();
+        std::erase_if(running, [k](int i) { return i % k == 0; });
+        expectOrder(running);
+        expectOrder(running);
+        for (int i : {1, 1025, 2050, kCount - 1}) {
+            Node* n = nodes[static_cast<size_t>(i)];
+            EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+            ASSERT_NE(n->getActionByTag(i), nullptr);
+            EXPECT_EQ(n->getActionByTag(i)->getTarget(), n);
+        }
+    }
+    EXPECT_EQ(ActionManager::instance().targetCount(), running.size());
+
+    // A paused target among the moved ones sits out; an ended one comes
+    // back at the end of the order.
+    nodes[2050]->pause();
+    nodes[120]->runAction(act::forever(act::call([&order] { order.push_back(120); })));
+    std::vector<int> want = running;
+    std::erase(want, 2050);
+    want.push_back(120);
+    expectOrder(want);
+    nodes[2050]->resume();
+    nodes[1]->stopAllActions();
+    std::erase(running, 1);
+    running.push_back(120);
+    expectOrder(running);
+}
+
 TEST_F(ActionManagerTest, AStepMayReplaceTheScene) {
     bool gone = false, after = false;
     Watched* n = Watched::make(&gone);

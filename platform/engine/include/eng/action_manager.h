@@ -18,6 +18,7 @@
 //   ends or is removed.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -47,36 +48,92 @@ public:
     size_t targetCount() const { return index_.size(); }
 
 private:
+    // A target's actions: the first one inline (most targets run one), more
+    // in a heap block. Back inline whenever at most one slot is left.
+    class Slots {
+    public:
+        Slots() = default;
+        Slots(Slots&& o) noexcept : size_(o.size_), cap_(o.cap_) {
+            if (cap_ > 1) many_ = o.many_; else one_ = o.one_;
+            o.size_ = 0;
+            o.cap_ = 1;
+        }
+        Slots& operator=(Slots&& o) noexcept;
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        ~Slots() { if (cap_ > 1) delete[] many_; }
+
+        Action** begin() { return cap_ > 1 ? many_ : &one_; }
+        Action** end() { return begin() + size_; }
+        Action* const* begin() const { return cap_ > 1 ? many_ : &one_; }
+        Action* const* end() const { return begin() + size_; }
+        size_t size() const { return size_; }
+        Action*& operator[](size_t i) { return begin()[i]; }
+        // The one action of a list of exactly one slot (whatever the list
+        // holds, only a hint for a prefetch).
+        Action* only() const { return one_; }
+        void push_back(Action* a);
+        void eraseNulls();
+        void clear();
+
+    private:
+        union {
+            Action* one_ = nullptr;   // cap_ == 1
+            Action** many_;           // cap_ > 1
+        };
+        uint32_t size_ = 0;
+        uint32_t cap_ = 1;
+    };
+
     struct Entry {
         // Flags in one byte, so the frame loop tests them together.
         static constexpr uint8_t kPaused = 1;
-        static constexpr uint8_t kDead = 2;    // no longer in index_; purged after the frame
+        static constexpr uint8_t kDead = 2;    // no longer in index_; dropped by a later purge
         static constexpr uint8_t kHoles = 4;   // actions holds nulls
         static constexpr uint8_t kMany = 8;    // actions holds more than one slot
         static constexpr uint8_t kFresh = 16;  // given an action during this update
-        // flags == 0: one running action that may run in this frame, stepped
-        // on the loop's short path.
-        Node* target = nullptr;         // retained while the entry lives
-        std::vector<Action*> actions;   // retained; null = removed during a step
-        uint32_t live = 0;              // non-null actions
+        // flags == 0: one running action that may run in this frame (inline
+        // in actions), stepped on the loop's short path.
+        Node* target = nullptr;   // retained while the entry lives
+        Slots actions;            // retained; null = removed during a step
+        uint32_t live = 0;        // non-null actions
         uint8_t flags = 0;
         bool has(uint8_t f) const { return (flags & f) != 0; }
         void set(uint8_t f, bool on) { flags = static_cast<uint8_t>(on ? flags | f : flags & ~f); }
     };
 
+    // The entries by value, in the order started, in fixed blocks: the
+    // frame loop reads them one after the other, and an entry keeps its
+    // address while the list grows (steps add targets; the loop and
+    // index_ hold entries). Only purge() moves entries, between updates.
+    static constexpr size_t kBlock = 1024;
+    // Entries past a block's end that the loop may read ahead (to prefetch).
+    static constexpr size_t kAhead = 16;
+    // From this many targets on, what a frame touches no longer stays in
+    // the caches between frames, and the loop asks for each target's action
+    // and node kAhead targets before their turn. Below it the asking would
+    // only cost instructions.
+    static constexpr size_t kFarFrom = 32768;
+    struct Block {
+        Entry entries[kBlock + kAhead];
+    };
+
     ActionManager() = default;
+    Entry& at(size_t i) { return blocks_[i / kBlock]->entries[i % kBlock]; }
+    Entry* append(Node* target);
     Entry* find(const Node* target) const;
     void detach(Entry* e, size_t slot);
     void retire(Entry* e);
     void compact(Entry* e);
     void tidy(Entry* e);
-    void purge();
+    void purge(bool all);
     template <bool Forward>
     void stepAll(Entry* e, double dt);
-    template <bool Forward>
+    template <bool Forward, bool Far>
     void run(double dt);   // the update's loop over the targets
 
-    std::vector<Entry*> targets_;                  // in the order started
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t count_ = 0;                             // entries in blocks_, dead ones included
     std::unordered_map<const Node*, Entry*> index_;
     Entry* current_ = nullptr;                     // the entry being stepped
     uint64_t serial_ = 0;                          // counts update() calls

@@ -39,6 +39,9 @@ public:
     }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
+    // Where a move writes (the position and the transform's dirty flag
+    // share this line): what a frame over many nodes asks the cache for.
+    const void* moveLine() const { return &position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     float getPositionX() const { return position_.x; }
@@ -197,7 +200,13 @@ private:
     void sortChild(Node* child);
     void detachChild(size_t index, bool cleanup);
 
-    Vec2 position_;
+    // What a move writes in every frame, together in the object's second
+    // 16 bytes (so in one cache line for any 16-byte aligned allocation):
+    // the position and the flag that the painter's world transform of the
+    // node (world_, below) must be worked out again, because the node's own
+    // transform changed (or it got a new parent) since the painter did.
+    alignas(8) Vec2 position_;
+    mutable bool transformDirty_ = true;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;
     Size size_;
@@ -217,12 +226,10 @@ private:
     std::vector<Node*> children_;
     bool running_ = false;
     bool paused_ = false;
-    // The painter's world transform of the node, kept from frame to frame;
-    // dirty when the node's own transform changed (or it got a new parent)
-    // since the painter last worked it out.
+    // The painter's world transform of the node, kept from frame to frame
+    // (see transformDirty_).
     friend class Canvas;
     mutable Affine world_;
-    mutable bool transformDirty_ = true;
 };
 
 } // namespace eng

@@ -15,6 +15,59 @@ ActionManager& ActionManager::instance() {
     return *manager;
 }
 
+// --- Slots -------------------------------------------------------------------
+
+ActionManager::Slots& ActionManager::Slots::operator=(Slots&& o) noexcept {
+    if (this == &o) return *this;
+    if (cap_ > 1) delete[] many_;
+    size_ = o.size_;
+    cap_ = o.cap_;
+    if (cap_ > 1) many_ = o.many_; else one_ = o.one_;
+    o.size_ = 0;
+    o.cap_ = 1;
+    o.one_ = nullptr;
+    return *this;
+}
+
+void ActionManager::Slots::push_back(Action* a) {
+    if (size_ == cap_) {
+        const uint32_t cap = cap_ * 2;
+        Action** grown = new Action*[cap];
+        std::copy(begin(), end(), grown);
+        if (cap_ > 1) delete[] many_;
+        many_ = grown;
+        cap_ = cap;
+    }
+    begin()[size_++] = a;
+}
+
+void ActionManager::Slots::eraseNulls() {
+    Action** first = begin();
+    size_ = static_cast<uint32_t>(std::remove(first, first + size_, nullptr) - first);
+    if (cap_ > 1 && size_ <= 1) {
+        Action* only = size_ == 1 ? many_[0] : nullptr;
+        delete[] many_;
+        cap_ = 1;
+        one_ = only;
+    }
+}
+
+void ActionManager::Slots::clear() {
+    if (cap_ > 1) delete[] many_;
+    cap_ = 1;
+    size_ = 0;
+    one_ = nullptr;
+}
+
+// --- entries -------------------------------------------------------------------
+
+ActionManager::Entry* ActionManager::append(Node* target) {
+    if (count_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Block>());
+    Entry* e = &at(count_++);
+    e->target = target;
+    return e;
+}
+
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = index_.find(target);
     return it == index_.end() ? nullptr : it->second;
@@ -31,11 +84,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Entry* e = find(target);
     if (!e) {
-        e = new Entry();
-        e->target = target;
+        e = append(target);
         e->set(Entry::kPaused, paused);
         target->retain();
-        targets_.push_back(e);
         index_.emplace(target, e);
     } else if (updating_) {
         // Sends the entry to the loop's long path, which skips the new
@@ -66,7 +117,7 @@ void ActionManager::detach(Entry* e, size_t slot) {
 
 // The entry has no action left: it leaves the index at once (a new action
 // on the node starts a new entry at the back). It is deleted by the next
-// update (or clear), so removing many nodes between frames stays linear.
+// purge, so removing many nodes between frames stays linear.
 void ActionManager::retire(Entry* e) {
     if (e->has(Entry::kDead)) return;
     e->set(Entry::kDead, true);
@@ -77,26 +128,43 @@ void ActionManager::retire(Entry* e) {
 
 void ActionManager::compact(Entry* e) {
     if (!e->has(Entry::kHoles)) return;
-    std::erase(e->actions, nullptr);
+    e->actions.eraseNulls();
     e->set(Entry::kHoles, false);
     e->set(Entry::kMany, e->actions.size() > 1);
 }
 
-void ActionManager::purge() {
+// Drops the dead entries, closing up the list in order. The loop skips dead
+// entries, so a few may wait: closing up moves the entries behind them
+// (and updates their index), so it waits until a quarter are dead, which
+// keeps it at a few moves per retired entry.
+void ActionManager::purge(bool all) {
     if (deadCount_ == 0 || updating_) return;
-    std::erase_if(targets_, [](Entry* e) {
-        if (!e->has(Entry::kDead)) return false;
-        delete e;
-        return true;
-    });
+    if (!all && deadCount_ * 4 < count_) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < count_; ++i) {
+        Entry& e = at(i);
+        if (e.has(Entry::kDead)) continue;
+        if (kept != i) {
+            Entry& to = at(kept);
+            to.target = e.target;
+            to.actions = std::move(e.actions);
+            to.live = e.live;
+            to.flags = e.flags;
+            index_.find(e.target)->second = &to;
+        }
+        ++kept;
+    }
+    for (size_t i = kept; i < count_; ++i) at(i) = Entry();
+    count_ = kept;
     deadCount_ = 0;
+    blocks_.resize((count_ + kBlock - 1) / kBlock);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->runsOn_) return;
     Entry* e = find(action->runsOn_);
     if (!e) return;
-    auto it = std::find(e->actions.begin(), e->actions.end(), action);
+    Action** it = std::find(e->actions.begin(), e->actions.end(), action);
     if (it == e->actions.end()) return;
     detach(e, static_cast<size_t>(it - e->actions.begin()));
     if (e == current_) return;   // the frame loop tidies it after the step
@@ -186,30 +254,45 @@ template <bool Forward>
     if (e->live == 0) retire(e);
 }
 
-template <bool Forward>
+template <bool Forward, bool Far>
 void ActionManager::run(double dt) {
     // Targets that arrive during the loop have only new actions, which
-    // wait for the next frame anyway.
-    const size_t count = targets_.size();
-    for (size_t ti = 0; ti < count; ++ti) {
-        Entry* e = targets_[ti];
-        // Only steps read current_ (removals wait with the tidying); nothing
-        // runs between two targets, so it is cleared once, after the loop.
-        if (e->flags == 0) {
-            // Most targets run one action: nothing can come after it.
-            current_ = e;
-            // (Through the list, not a copy of its first slot in the entry:
-            // that measured slower at 100,000 nodes.)
-            Action* a = e->actions[0];
-            if (frameOf<Forward>(a, dt) && e->actions[0] == a) detach(e, 0);
-        } else if (!e->has(Entry::kPaused | Entry::kDead)) {
-            current_ = e;
-            stepAll<Forward>(e, dt);
-        } else {
-            continue;
+    // wait for the next frame anyway. Blocks keep their place while the
+    // list grows.
+    const size_t count = count_;
+    for (size_t first = 0, b = 0; first < count; first += kBlock, ++b) {
+        Entry* e = blocks_[b]->entries;
+        Entry* const end = e + std::min(kBlock, count - first);
+        for (; e != end; ++e) {
+            if constexpr (Far) {
+                // The running action and the node of a target further on,
+                // which the heap may have put anywhere: asked for now, they
+                // are in the cache when its turn comes. (Hints: no fault for
+                // a null or stale pointer. Past the block's end: spare
+                // entries with no action and no target.)
+                const Entry& ahead = e[kAhead];
+                const char* action = reinterpret_cast<const char*>(ahead.actions.only());
+                __builtin_prefetch(action);
+                __builtin_prefetch(action + 64);
+                if (ahead.target) __builtin_prefetch(ahead.target->moveLine(), 1);
+            }
+            // Only steps read current_ (removals wait with the tidying);
+            // nothing runs between two targets, so it is cleared once, after
+            // the loop.
+            if (e->flags == 0) {
+                // Most targets run one action: nothing can come after it.
+                current_ = e;
+                Action* a = e->actions.only();
+                if (frameOf<Forward>(a, dt) && e->actions[0] == a) detach(e, 0);
+            } else if (!e->has(Entry::kPaused | Entry::kDead)) {
+                current_ = e;
+                stepAll<Forward>(e, dt);
+            } else {
+                continue;
+            }
+            // A target left without actions has holes (detach marks them).
+            if (e->flags != 0) tidy(e);
         }
-        // A target left without actions has holes (detach marks them).
-        if (e->flags != 0) tidy(e);
     }
 }
 
@@ -221,20 +304,21 @@ void ActionManager::update(float dt) {
     updating_ = true;
     // Nothing inside the loop changes the serial (a nested update is refused).
     ++serial_;
+    const bool far = count_ >= kFarFrom;
     if (dt > 0)
-        run<true>(dt);
+        far ? run<true, true>(dt) : run<true, false>(dt);
     else
-        run<false>(dt);
+        far ? run<false, true>(dt) : run<false, false>(dt);
     current_ = nullptr;
     updating_ = false;
-    purge();
+    purge(false);
 }
 
 void ActionManager::clear() {
     // By index: stopping an action may start others (new entries at the back).
-    for (size_t i = 0; i < targets_.size(); ++i)
-        if (!targets_[i]->has(Entry::kDead)) removeAllActionsFromTarget(targets_[i]->target);
-    purge();
+    for (size_t i = 0; i < count_; ++i)
+        if (!at(i).has(Entry::kDead)) removeAllActionsFromTarget(at(i).target);
+    purge(true);
 }
 
 } // namespace eng

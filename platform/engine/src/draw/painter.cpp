@@ -82,8 +82,12 @@ void Canvas::node(const Node* n, const Affine& parentWorld, bool parentMoved) {
     for (; i < count && kids[i]->getLocalZOrder() < 0; ++i) node(kids[i], world, moved);
     drawing(world);
     n->draw(*this);
-    for (; i < count; ++i) node(kids[i], world, moved);
-    drawing(world);
+    if (i < count) {
+        // The children drew in their own spaces: back to this node's.
+        do node(kids[i], world, moved);
+        while (++i < count);
+        drawing(world);
+    }
     n->drawOver(*this);
 
     if (clipped) {
