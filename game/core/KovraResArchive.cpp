@@ -101,6 +101,52 @@ const char* const kNoSpace = "no space left";
 bool noSpaceError(int e) { return e == ENOSPC || e == EDQUOT; }
 std::string writeFailure(const char* otherwise) { return noSpaceError(errno) ? kNoSpace : otherwise; }
 
+// With bit 3 set the sizes and CRC follow the data, and the check byte of
+// the encryption header is the high byte of the modification time instead
+// of the CRC's.
+uint8_t checkByteOf(const unz_file_info64& info) {
+    return (info.flag & 8u) ? static_cast<uint8_t>((info.dosDate >> 8) & 0xFFu)
+                            : static_cast<uint8_t>((info.crc >> 24) & 0xFFu);
+}
+
+// An entry's output file, written in place: the bytes go out with their
+// CRC and count, and a failed entry's file is removed at the end.
+class EntryOutput {
+public:
+    // The reason it cannot be created, or an empty text.
+    std::string open(const std::string& path) {
+        path_ = path;
+        out_ = std::fopen(eng::Files::fullPath(path).c_str(), "wb");
+        return out_ ? "" : writeFailure("cannot create the output file");
+    }
+    // False once a write failed (reason says why).
+    bool emit(const uint8_t* p, size_t n, std::string& reason) {
+        if (n == 0) return true;
+        if (std::fwrite(p, 1, n, out_) != n) {
+            reason = writeFailure("short write");
+            return false;
+        }
+        crc_ = crc32(crc_, p, static_cast<uInt>(n));
+        written_ += n;
+        return true;
+    }
+    // Checks what was written against the entry, closes the file, and
+    // removes it when the entry failed; the final reason.
+    std::string finish(const unz_file_info64& info, std::string reason) {
+        if (reason.empty() && (crc_ != info.crc || written_ != info.uncompressed_size)) reason = "bad CRC";
+        if (std::fclose(out_) != 0 && reason.empty()) reason = writeFailure("short write");
+        out_ = nullptr;
+        if (!reason.empty()) eng::Files::remove(path_);
+        return reason;
+    }
+
+private:
+    std::string path_;
+    std::FILE* out_ = nullptr;
+    uLong crc_ = crc32(0L, Z_NULL, 0);
+    uint64_t written_ = 0;
+};
+
 // Writes the current entry over outPath, in place: renaming a temporary file
 // over each old file of a new app version would unlink thousands of them.
 // No half-written file is ever taken for a whole one: the completion flag
@@ -118,44 +164,27 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
     int rawMethod = 0, rawLevel = 0;
     if (unzOpenCurrentFile2(zf, &rawMethod, &rawLevel, 1) != UNZ_OK) return "cannot open the entry";
 
-    std::FILE* out = std::fopen(eng::Files::fullPath(outPath).c_str(), "wb");
-    if (!out) {
-        const std::string why = writeFailure("cannot create the output file");
+    EntryOutput out;
+    if (std::string why = out.open(outPath); !why.empty()) {
         unzCloseCurrentFile(zf);
         return why;
     }
 
     ZipDecipher decipher(password);
-    // With bit 3 set the sizes and CRC follow the data, and the check byte
-    // is the high byte of the modification time instead of the CRC's.
-    const uint8_t checkByte = (info.flag & 8u) ? static_cast<uint8_t>((info.dosDate >> 8) & 0xFFu)
-                                               : static_cast<uint8_t>((info.crc >> 24) & 0xFFu);
+    const uint8_t checkByte = checkByteOf(info);
     size_t headerLeft = encrypted ? kCryptHeader : 0;
     uint8_t header[kCryptHeader];
 
     z_stream zs {};
     bool inflating = method == Z_DEFLATED;
     if (inflating && inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
-        std::fclose(out);
-        eng::Files::remove(outPath);
         unzCloseCurrentFile(zf);
-        return "cannot start inflating";
+        return out.finish(info, "cannot start inflating");
     }
     bool streamEnded = !inflating;
 
-    uLong crc = crc32(0L, Z_NULL, 0);
-    uint64_t written = 0;
     std::string reason;
-    auto emit = [&](const uint8_t* p, size_t n) {
-        if (n == 0) return true;
-        if (std::fwrite(p, 1, n, out) != n) {
-            reason = writeFailure("short write");
-            return false;
-        }
-        crc = crc32(crc, p, static_cast<uInt>(n));
-        written += n;
-        return true;
-    };
+    auto emit = [&](const uint8_t* p, size_t n) { return out.emit(p, n, reason); };
 
     uint8_t in[kChunk];
     uint8_t inflated[kChunk];
@@ -216,12 +245,8 @@ std::string extractEntry(unzFile zf, const unz_file_info64& info, const std::str
 
     if (reason.empty() && headerLeft > 0) reason = "truncated entry";
     if (reason.empty() && !streamEnded) reason = "corrupt data";
-    if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
-
-    if (std::fclose(out) != 0 && reason.empty()) reason = writeFailure("short write");
     unzCloseCurrentFile(zf);
-    if (!reason.empty()) eng::Files::remove(outPath);
-    return reason;
+    return out.finish(info, std::move(reason));
 }
 
 // ---- Small encrypted entries, several at a time -----------------------------------
@@ -314,27 +339,14 @@ void decryptTogether(PendingEntry* batch, size_t count, const std::string& passw
 std::string writeDecrypted(const PendingEntry& e) {
     const unz_file_info64& info = e.info;
     if (e.data.size() < kCryptHeader) return "truncated entry";
-    const uint8_t checkByte = (info.flag & 8u) ? static_cast<uint8_t>((info.dosDate >> 8) & 0xFFu)
-                                               : static_cast<uint8_t>((info.crc >> 24) & 0xFFu);
-    if (e.data[kCryptHeader - 1] != checkByte) return "wrong password";
+    if (e.data[kCryptHeader - 1] != checkByteOf(info)) return "wrong password";
     const uint8_t* p = e.data.data() + kCryptHeader;
     const size_t len = e.data.size() - kCryptHeader;
 
-    std::FILE* out = std::fopen(eng::Files::fullPath(e.outPath).c_str(), "wb");
-    if (!out) return writeFailure("cannot create the output file");
-    uLong crc = crc32(0L, Z_NULL, 0);
-    uint64_t written = 0;
+    EntryOutput out;
+    if (std::string why = out.open(e.outPath); !why.empty()) return why;
     std::string reason;
-    auto emit = [&](const uint8_t* q, size_t n) {
-        if (n == 0) return true;
-        if (std::fwrite(q, 1, n, out) != n) {
-            reason = writeFailure("short write");
-            return false;
-        }
-        crc = crc32(crc, q, static_cast<uInt>(n));
-        written += n;
-        return true;
-    };
+    auto emit = [&](const uint8_t* q, size_t n) { return out.emit(q, n, reason); };
     if (info.compression_method == 0) {
         emit(p, len);
     } else {
@@ -363,10 +375,7 @@ std::string writeDecrypted(const PendingEntry& e) {
             inflateEnd(&zs);
         }
     }
-    if (reason.empty() && (crc != info.crc || written != info.uncompressed_size)) reason = "bad CRC";
-    if (std::fclose(out) != 0 && reason.empty()) reason = writeFailure("short write");
-    if (!reason.empty()) eng::Files::remove(e.outPath);
-    return reason;
+    return out.finish(info, std::move(reason));
 }
 
 // One log line per failure: the step or entry and the reason, never the password.
