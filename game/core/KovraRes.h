@@ -62,9 +62,6 @@ public:
     static std::string dataResourcesPath();
     // True once this process replaced a stored resources path.
     static bool respathReplaced;
-    // Whether the texture packs and skeletons the splash preloads are all
-    // under the resources path.
-    static bool hasPreloadedContent();
     // Fixes the resources path, prepares "dat.zip" and starts the worker.
     static void unzipResources();
     // The worker's body: unpacks every entry into the folder of zipPath.

@@ -417,19 +417,6 @@ std::string KovraRes::getResourcesPath() {
     return respath;
 }
 
-bool KovraRes::hasPreloadedContent() {
-    const std::string base = getResourcesPath();
-    if (base.size() <= 4) return false;
-    for (int i = 0; i < 6; ++i) {
-        const std::string pack = base + "tpack/Pelvaroka-" + std::to_string(i);
-        if (!eng::Files::exists(pack + ".plist") || !eng::Files::exists(pack + ".png")) return false;
-    }
-    for (const char* skeleton : {"CharaCowok", "CharaCewek"}) {
-        const std::string spine = base + "spine/" + skeleton;
-        if (!eng::Files::exists(spine + ".json") || !eng::Files::exists(spine + ".atlas")) return false;
-    }
-    return true;
-}
 
 bool KovraRes::getUnzIsDone() { return unzDone.load(std::memory_order_acquire); }
 

@@ -43,6 +43,24 @@ const char* const kFont = "splash/fonts/glenbold.ttf";
 const char* const kSkeletons[] = {"CharaCowok", "CharaCewek"};
 constexpr int kTexturePacks = 6;
 
+std::string texturePackName(int i) { return "Pelvaroka-" + std::to_string(i); }
+
+// Whether every texture pack and skeleton the preload steps load is under
+// the resources path.
+bool preloadedContentIsThere() {
+    const std::string base = KovraRes::getResourcesPath();
+    if (base.size() <= 4) return false;
+    for (int i = 0; i < kTexturePacks; ++i) {
+        const std::string pack = base + "tpack/" + texturePackName(i);
+        if (!eng::Files::exists(pack + ".plist") || !eng::Files::exists(pack + ".png")) return false;
+    }
+    for (const char* skeleton : kSkeletons) {
+        const std::string spine = base + "spine/" + skeleton;
+        if (!eng::Files::exists(spine + ".json") || !eng::Files::exists(spine + ".atlas")) return false;
+    }
+    return true;
+}
+
 // Query values are sent percent-encoded; a valid package name or key has
 // nothing to encode and goes out unchanged.
 std::string queryValue(const std::string& text) {
@@ -76,17 +94,17 @@ bool SceneSplash::addContent() {
     // unreadable in this run: the splash reads and writes none of it, says
     // why it stops, and leaves the install report and the checks below to
     // the next start, which then goes on as if this one never happened.
-    noSpace_ = KovraUserData::dataFolderUnwritable;
+    const bool noSpace = KovraUserData::dataFolderUnwritable;
 
     // Cleared before the request goes out: a failed install report is not repeated.
-    if (!noSpace_ && eng::Settings::getBool(kFirstStart, true)) {
+    if (!noSpace && eng::Settings::getBool(kFirstStart, true)) {
         eng::Settings::setBool(kFirstStart, false);
         sendReport("/api/app_install");
     }
     sendReport("/api/app_open");
 
     // A new archive or a new app version means the unpacked tree is stale.
-    if (!noSpace_) {
+    if (!noSpace) {
         const float archiveSize = static_cast<float>(eng::Files::size(KovraRes::ARCHIVE_ASSET));
         if (archiveSize != KovraUserData::LoadFloatData(kZipSize, 0.0f)) {
             eng::Settings::setBool(kAssetLoaded, false);
@@ -201,19 +219,19 @@ bool SceneSplash::addContent() {
 
     runAction(act::sequence(
         act::delay(1.5f), PlayEffect::create(SOUND, false, true), Delay::createExact(u7 + 0.25), act::call([this] {
-            if (noSpace_) {
+            if (KovraUserData::dataFolderUnwritable) {
                 showFailure();
             } else if (!Settings::getBool(kAssetLoaded, false)) {
                 statusLabel_->setText(TEXT_INITIALIZING);
             }
         }),
         act::delay(0.25f), act::call([this] {
-            if (noSpace_) return;
+            if (KovraUserData::dataFolderUnwritable) return;
             if (Settings::getBool(kAssetLoaded, false)) {
                 KovraRes::getResourcesPath();
                 // A data folder that moved without its resources unpacks
                 // again (the path's replacement was logged).
-                if (!KovraRes::respathReplaced || KovraRes::hasPreloadedContent()) {
+                if (!KovraRes::respathReplaced || preloadedContentIsThere()) {
                     loadAsset();
                     return;
                 }
@@ -245,7 +263,7 @@ void SceneSplash::update(float) {
 // A full disk says so: reinstalling would wipe the progress it still holds.
 void SceneSplash::showFailure() {
     unscheduleUpdate();
-    if (noSpace_ || KovraRes::unzNoSpace.load(std::memory_order_relaxed)) {
+    if (KovraUserData::dataFolderUnwritable || KovraRes::unzNoSpace.load(std::memory_order_relaxed)) {
         statusLabel_->setText(TEXT_NO_SPACE);
         eng::log("SceneSplash: not enough free space in the data folder; the game does not start");
         return;
@@ -265,9 +283,7 @@ void SceneSplash::loadAsset() {
 
 void SceneSplash::preloadStep(int i) {
     if (i < kTexturePacks) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Pelvaroka-%d", i);
-        KovraRes::loadTexturePack(name);
+        KovraRes::loadTexturePack(texturePackName(i));
     } else {
         const char* skeleton = kSkeletons[i - kTexturePacks];
         KovraRes::preloadSkeletonData(skeleton, skeleton, 1.0f);

@@ -57,7 +57,6 @@ private:
     void showFailure();
 
     std::string folder_;   // the splash art folder in the app's assets
-    bool noSpace_ = false; // the data folder took no file at start-up
     eng::Sprite* loadingPanel_ = nullptr;
     eng::ProgressBar* loadingBar_ = nullptr;
     eng::Label* statusLabel_ = nullptr;
