@@ -67,7 +67,6 @@ protected:
     Easing curve_;
     float param_;
     double due_;           // the local time at which the end is due
-    float (*fn_)(float, float);
     bool passThrough_;   // an endless inner cannot be eased; it runs as is
 };
 

@@ -250,7 +250,6 @@ Eased::Eased(Easing curve, TimedAction* inner, float param)
       curve_(curve),
       param_(param),
       due_(duration_ - kActionTimeTolerance),
-      fn_(ease::curveOf(curve)),
       passThrough_(!std::isfinite(inner->getDuration())) {
     inner_->retain();
     if (passThrough_) logf("%s: an endless action cannot be eased; it runs unchanged", ease::name(curve));
@@ -272,6 +271,7 @@ public:
     }
     void advanceTo(double t) override { advance(t); }
     bool stepFrame(double dt) override { return advance(elapsed_ + dt); }
+    void update(float progress) override { inner_->update(Curve(progress, param_)); }
 };
 
 // An eased plain move (a MoveBy or MoveTo), the commonest action of all: it
@@ -339,12 +339,11 @@ void Eased::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
+// Only an endless inner makes a plain Eased (create() picks a curve's own
+// class for every other): it runs as it is.
 void Eased::advanceTo(double t) {
     elapsed_ = t;
-    if (passThrough_)
-        inner_->advanceTo(t);
-    else
-        inner_->update(fn_(progressAt(t), param_));
+    inner_->advanceTo(t);
 }
 
 bool Eased::isDone() const { return passThrough_ ? inner_->isDone() : TimedAction::isDone(); }
@@ -354,9 +353,7 @@ void Eased::stop() {
     TimedAction::stop();
 }
 
-void Eased::update(float progress) {
-    if (!passThrough_) inner_->update(fn_(progress, param_));
-}
+void Eased::update(float) {}
 
 Eased* Eased::clone() const { return create(curve_, dynamic_cast<TimedAction*>(inner_->clone()), param_); }
 
