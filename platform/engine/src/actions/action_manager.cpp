@@ -146,11 +146,8 @@ void ActionManager::purge(bool all) {
         if (e.has(Entry::kDead)) continue;
         if (kept != i) {
             Entry& to = at(kept);
-            to.target = e.target;
-            to.actions = std::move(e.actions);
-            to.live = e.live;
-            to.flags = e.flags;
-            index_.find(e.target)->second = &to;
+            to = std::move(e);
+            index_.find(to.target)->second = &to;
         }
         ++kept;
     }
