@@ -21,7 +21,7 @@ KovraScreen::~KovraScreen() { KovraGUI::forgetDialog(this); }
 bool KovraScreen::init() {
     if (!eng::Layer::init()) return false;
     announce();
-    listenForInput(inputRules());
+    listenForInput();
     frozen = false;
     nextScene = firstNextScene();
     if (!addContent()) return false;
@@ -57,8 +57,8 @@ void KovraScreen::finishOpeningAfter(float seconds) {
     runAction(eng::act::sequence(eng::act::delay(seconds), eng::act::call([this] { afterOpening(); })));
 }
 
-void KovraScreen::listenForInput(unsigned rules) {
-    rules_ = rules;
+void KovraScreen::listenForInput() {
+    const unsigned rules = inputRules();
     if (rules & NO_INPUT) return;
     if (!(rules & KEYS_ONLY)) listenForTouches(true);
     listenForKeys();
@@ -66,22 +66,23 @@ void KovraScreen::listenForInput(unsigned rules) {
 }
 
 bool KovraScreen::onTouchBegan(eng::Touch*) {
-    if (rules_ & DIALOG_INPUT) return true;
+    const unsigned rules = inputRules();
+    if (rules & DIALOG_INPUT) return true;
     if (frozen) return false;
-    return !(rules_ & OPENS_DIALOGS) || KovraGUI::STATE_DIALOG == 0;
+    return !(rules & OPENS_DIALOGS) || KovraGUI::STATE_DIALOG == 0;
 }
 
 void KovraScreen::onKeyPressed(int keyCode) {
-    if (keyCode == eng::key::Back && (rules_ & BACK_ON_PRESS)) onBackKey();
+    if (keyCode == eng::key::Back && (inputRules() & BACK_ON_PRESS)) onBackKey();
 }
 
 void KovraScreen::onKeyReleased(int keyCode) {
-    if (keyCode == eng::key::Back && !(rules_ & BACK_ON_PRESS)) onBackKey();
+    if (keyCode == eng::key::Back && !(inputRules() & BACK_ON_PRESS)) onBackKey();
 }
 
 void KovraScreen::onBackKey() {
     if (frozen) return;
-    if ((rules_ & OPENS_DIALOGS) && KovraGUI::STATE_DIALOG != 0) return;
+    if ((inputRules() & OPENS_DIALOGS) && KovraGUI::STATE_DIALOG != 0) return;
     if (eng::MenuItem* button = backButton()) button->activate();
 }
 

@@ -132,11 +132,10 @@ protected:
 
 private:
     // The swallowing touch listener and the keyboard listener (and the
-    // acceleration listener when asked) on this layer, by the rules.
-    void listenForInput(unsigned rules);
+    // acceleration listener when asked) on this layer, by inputRules().
+    void listenForInput();
 
     static eng::Scene* newScene();
     static void holdLayer(eng::Scene* scene, eng::Layer* layer, bool tagged);
 
-    unsigned rules_ = SCENE_INPUT;
 };
