@@ -43,18 +43,20 @@ count() {
   echo "$total"
 }
 
-eased=$(count countedFrames --count-frames "$NODES" "$FRAMES")
-bob=$(count countedFrames --count-frames "$NODES" "$FRAMES" bob)
-awk -v t="$eased" -v b="$bob" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
-  printf "eased move: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", t / (n * f), n, f, t
-  printf "bob:        %.1f instructions per node and frame (%d in all), %.2fx the eased move\n", b / (n * f), b, b / t
-}'
-
 report() {
   awk -v t="$2" -v n="$NODES" -v f="$FRAMES" -v what="$1" 'BEGIN {
     printf "%s: %.1f instructions per node and frame (%d nodes, %d frames, %d in all)\n", what, t / (n * f), n, f, t
   }'
 }
 
-report "walk, nodes moving" "$(count countedWalk --count-walk "$NODES" "$FRAMES")"
-report "walk, nodes still" "$(count countedWalk --count-walk-still "$NODES" "$FRAMES")"
+# Each count is kept in a variable first, so a failed run stops the script.
+eased=$(count countedFrames --count-frames "$NODES" "$FRAMES")
+bob=$(count countedFrames --count-frames "$NODES" "$FRAMES" bob)
+report "eased move" "$eased"
+awk -v t="$eased" -v b="$bob" -v n="$NODES" -v f="$FRAMES" 'BEGIN {
+  printf "bob:        %.1f instructions per node and frame (%d in all), %.2fx the eased move\n", b / (n * f), b, b / t
+}'
+moving=$(count countedWalk --count-walk "$NODES" "$FRAMES")
+still=$(count countedWalk --count-walk-still "$NODES" "$FRAMES")
+report "walk, nodes moving" "$moving"
+report "walk, nodes still" "$still"
