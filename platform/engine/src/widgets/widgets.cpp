@@ -188,11 +188,9 @@ void Button::letGo() {
 }
 
 void Button::finishPress(Touch* t, bool cancelled) {
-    touchId_ = -1;
-    bool doClick = !cancelled && !cancelled_ && hitTest(t->getLocation()) && isInsideEnclosingViews(t->getLocation());
-    highlighted_ = false;
-    cancelled_ = false;
-    updateShown();
+    const bool doClick =
+        !cancelled && !cancelled_ && hitTest(t->getLocation()) && isInsideEnclosingViews(t->getLocation());
+    letGo();
     retain();
     if (ScrollView* sv = getEnclosingScrollView()) sv->childTouchEnded(t);
     if (doClick) click();
