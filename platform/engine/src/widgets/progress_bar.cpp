@@ -57,16 +57,13 @@ Rect ProgressBar::getFilledRect() const {
 
 void ProgressBar::draw(Canvas& canvas) const {
     Sprite* s = sprite_;
-    if (!s) return;
+    if (!s || percentage_ <= 0) return;
     SpriteFramePtr f = s->getSpriteFrame();
     Sprite::Placement p;
     if (!f || !s->placeFrame(*f, p)) return;
     // The bar's space is the sprite's (same content size).
     Color4B c = Canvas::modulate(Canvas::shown(this), Color4B(s->getColor(), s->getOpacity()));
-    Rect part = getFilledRect();
-    if (type_ == Type::Radial) part = Rect(0, 0, getContentSize().width, getContentSize().height);
-    if (percentage_ <= 0) return;
-    canvas.framePiece(this, *f, canvas.toPixels(), p.dest, p.u0, p.v0, p.u1, p.v1, part, c);
+    canvas.framePiece(this, *f, canvas.toPixels(), p.dest, p.u0, p.v0, p.u1, p.v1, getFilledRect(), c);
 }
 
 } // namespace eng
