@@ -14,8 +14,6 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
-
 } // namespace
 
 bool TrackEntry::isComplete() const { return !loop && time + kTolerance >= duration(); }
@@ -214,7 +212,8 @@ std::vector<DrawItem> SkeletonNode::drawList() const {
         item.texture = item.region->atlas->pageTexture(item.region->page);
         for (size_t i = 0; i < 4; ++i) item.corners[i] = world.apply(p.corners[i]);
         item.pageCorners = item.region->pageCorners();
-        item.color = Color4B(mul(p.color.r, tint.r), mul(p.color.g, tint.g), mul(p.color.b, tint.b), mul(p.color.a, opacity));
+        item.color = Color4B(Canvas::mul8(p.color.r, tint.r), Canvas::mul8(p.color.g, tint.g),
+                             Canvas::mul8(p.color.b, tint.b), Canvas::mul8(p.color.a, opacity));
         out.push_back(std::move(item));
     }
     return out;
