@@ -36,7 +36,7 @@ bool same(const Affine& x, const Affine& y) {
 // it was.
 void Canvas::root(const Node* n) {
     if (!n->isVisible()) return;
-    if (!same(Affine::identity() * n->nodeToParentTransform(), n->world_)) n->transformDirty_ = true;
+    if (!same(n->nodeToParentTransform(), n->world_)) n->transformDirty_ = true;
     node(n, Affine::identity(), false);
 }
 
