@@ -19,7 +19,7 @@
 #include "eng/journal.h"
 #include "eng/random.h"
 #include "eng/scene.h"
-#include "eng/sdl/painter.h"
+#include "eng/painter.h"
 #include "eng/sdl/renderer.h"
 #include "eng/settings.h"
 #include "eng/sprite.h"
@@ -64,7 +64,7 @@ struct LivePaint : ::testing::Test {
         int compared = 0;
         for (int f = 1; f <= frames; ++f) {
             tick();
-            const sdl::DrawList list = sdl::Painter::paint(Director::instance());
+            const DrawList list = Painter::paint(Director::instance());
             fast->draw(list);
             if (f % every != 0) continue;
             reference->draw(list);

@@ -6,12 +6,12 @@
 #include "eng/fonts.h"
 #include "eng/label.h"
 #include "eng/scene.h"
-#include "eng/sdl/painter.h"
+#include "eng/painter.h"
 #include "eng/sdl/renderer.h"
 #include "harness.h"
 
 using namespace eng;
-using Kind = sdl::DrawCommand::Kind;
+using Kind = DrawCommand::Kind;
 
 // What cannot show asks for nothing: hidden subtrees, transparent fills,
 // children of an empty clip; what can show is drawn once per frame.
@@ -41,7 +41,7 @@ TEST(Painter, LeavesOutWhatCannotShow) {
 
     sdl::NullRenderer r({400, 300});
     r.drawFrame(Director::instance());
-    const sdl::DrawList& list = r.lastList();
+    const DrawList& list = r.lastList();
     EXPECT_EQ(list.frame, Size(400, 300));
     EXPECT_EQ(list.of(shown).size(), 1u);
     EXPECT_TRUE(list.of(hiddenParent).empty());
@@ -66,8 +66,8 @@ TEST(Painter, LabelLinesAtTheScreensScale) {
     s->addChild(l);
     h.run(s);
 
-    sdl::DrawList list = sdl::Painter::paint(Director::instance());
-    std::vector<const sdl::DrawCommand*> runs;
+    DrawList list = Painter::paint(Director::instance());
+    std::vector<const DrawCommand*> runs;
     for (const auto* c : list.of(l))
         if (c->kind == Kind::Text) runs.push_back(c);
     ASSERT_EQ(runs.size(), l->getLines().size());
@@ -78,7 +78,7 @@ TEST(Painter, LabelLinesAtTheScreensScale) {
         EXPECT_EQ(runs[i]->text.fontFile, kFallbackFontPath);
     }
     // A clamped label clips to its box: 120 x 200 units around (683, 384).
-    const sdl::DrawCommand* clip = nullptr;
+    const DrawCommand* clip = nullptr;
     for (const auto* c : list.of(l))
         if (c->kind == Kind::PushClip) clip = c;
     ASSERT_TRUE(clip);

@@ -12,7 +12,7 @@
 #include "eng/particles.h"
 #include "eng/progress_bar.h"
 #include "eng/scene.h"
-#include "eng/sdl/painter.h"
+#include "eng/painter.h"
 #include "eng/skel/skeleton_node.h"
 #include "eng/sprite.h"
 #include "eng/transition.h"
@@ -606,7 +606,7 @@ TEST(Render, TurnedPicturesMatchTheReferenceFrameAfterFrame) {
     }
     screen.harness().run(scene);
     for (int i = 0; i < 8; ++i) {   // the copies are made one a frame
-        const eng::sdl::DrawList list = eng::sdl::Painter::paint(eng::Director::instance());
+        const eng::DrawList list = eng::Painter::paint(eng::Director::instance());
         screen.renderer().draw(list);
         reference->draw(list);
         Image got, want;

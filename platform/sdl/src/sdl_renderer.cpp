@@ -15,7 +15,7 @@
 
 #include "eng/director.h"
 #include "eng/log.h"
-#include "eng/sdl/painter.h"
+#include "eng/painter.h"
 #include "eng/sdl/renderer.h"
 #include "eng/texture_cache.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "eng/sdl/draw_list.h"
+#include "eng/draw_list.h"
 #include "eng/sdl/image.h"
 
 struct SDL_Window;
