@@ -74,7 +74,8 @@ private:
     void request(Kind kind, std::string url);
     void begin(Kind kind, const std::string& url, int hops);
     void answered(Kind kind, const std::string& url, int hops, const net::HttpResponse& r);
-    void failRedirect();
+    // The page at url failed: its state, the "fail" record and the handler.
+    void failed(const std::string& url, int status, const std::string& error);
     std::string resolve(const std::string& url) const;
 
     ShouldStartHandler shouldStart_;

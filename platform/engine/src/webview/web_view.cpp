@@ -93,14 +93,16 @@ void WebView::begin(Kind kind, const std::string& url, int hops) {
     bool superseded = stamp != askStamp_;   // the handler asked for another navigation
     if (!allow) record("blocked", url);
     if (!allow || superseded) {
-        if (hops > 0 && !superseded) {
-            // A redirect refused on the way: the load it belongs to has
-            // failed, and says so, rather than ending with no word.
-            failRedirect();
-        } else if (hops > 0) {   // the navigation asked for instead takes over
+        if (hops > 0) {
+            const std::string from = loadingUrl_;
             loading_ = false;
             loadingUrl_.clear();
             requestId_ = 0;
+            // A redirect refused on the way: the load it belongs to (the page
+            // that answered with it; Reload asks for it again) has failed,
+            // and says so, rather than ending with no word. A navigation
+            // asked for instead takes over.
+            if (!superseded) failed(from, 0, "redirect refused");
         }
         return;
     }
@@ -122,18 +124,14 @@ void WebView::begin(Kind kind, const std::string& url, int hops) {
     });
 }
 
-// The page that failed is the one that answered with the refused
-// redirect; Reload asks for it again.
-void WebView::failRedirect() {
-    const std::string from = loadingUrl_;
-    loading_ = false;
-    loadingUrl_.clear();
-    requestId_ = 0;
+void WebView::failed(const std::string& url, int status, const std::string& error) {
     page_ = Page::Failed;
-    pageUrl_ = from;
-    pageStatus_ = 0;
-    record("fail", from, {{"status", int64_t{0}}, {"error", std::string("redirect refused")}});
-    if (auto handler = onFail_) handler(this, from);
+    pageUrl_ = url;
+    pageStatus_ = status;
+    std::vector<Journal::Field> extra{{"status", static_cast<int64_t>(status)}};
+    if (!error.empty()) extra.emplace_back("error", error);
+    record("fail", url, std::move(extra));
+    if (auto handler = onFail_) handler(this, url);
 }
 
 void WebView::answered(Kind kind, const std::string& url, int hops, const net::HttpResponse& r) {
@@ -146,28 +144,23 @@ void WebView::answered(Kind kind, const std::string& url, int hops, const net::H
 
     loading_ = false;
     loadingUrl_.clear();
+    if (!r.succeeded()) {
+        failed(url, r.status, redirect ? "too many redirects" : r.error);
+        return;
+    }
+    page_ = Page::Loaded;
     pageUrl_ = url;
     pageStatus_ = r.status;
-    if (r.succeeded()) {
-        page_ = Page::Loaded;
-        if (kind == Kind::Back && index_ > 0) {
-            --index_;
-            history_[static_cast<size_t>(index_)] = url;
-        } else if (index_ < 0 || history_[static_cast<size_t>(index_)] != url) {
-            history_.resize(static_cast<size_t>(index_ + 1));
-            history_.push_back(url);
-            index_ = static_cast<int>(history_.size()) - 1;
-        }
-        record("finish", url, {{"status", static_cast<int64_t>(r.status)}});
-        if (auto handler = onFinish_) handler(this, url);
-    } else {
-        page_ = Page::Failed;
-        std::vector<Journal::Field> extra{{"status", static_cast<int64_t>(r.status)}};
-        std::string error = redirect ? "too many redirects" : r.error;
-        if (!error.empty()) extra.emplace_back("error", error);
-        record("fail", url, std::move(extra));
-        if (auto handler = onFail_) handler(this, url);
+    if (kind == Kind::Back && index_ > 0) {
+        --index_;
+        history_[static_cast<size_t>(index_)] = url;
+    } else if (index_ < 0 || history_[static_cast<size_t>(index_)] != url) {
+        history_.resize(static_cast<size_t>(index_ + 1));
+        history_.push_back(url);
+        index_ = static_cast<int>(history_.size()) - 1;
     }
+    record("finish", url, {{"status", static_cast<int64_t>(r.status)}});
+    if (auto handler = onFinish_) handler(this, url);
 }
 
 bool WebView::clipRect(Rect& out) const {
