@@ -72,14 +72,31 @@ std::string randomSuffix() {
         seed ^= std::hash<std::thread::id>()(std::this_thread::get_id());
         return seed;
     }());
-    char buf[17];
+    static_assert(kSuffixLength == 16, "sixteen hex digits of a 64-bit draw");
+    char buf[kSuffixLength + 1];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(gen()));
     return buf;
 }
 
+// Removes this downloader's leftover temporaries from `folder`: exactly
+// the names openTemporary makes, regular files only.
+void removeTemporaries(const std::string& folder) {
+    std::error_code ec;
+    size_t removed = 0;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        std::error_code gone;
+        if (std::filesystem::remove(it->path(), gone)) ++removed;
+    }
+    if (removed > 0) logf("download: %zu temporaries of an earlier run removed from %s", removed, folder.c_str());
+}
+
 FILE* openTemporary(const std::string& target, std::string& tempPath) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        tempPath = target + ".part-" + randomSuffix();
+        tempPath = target + kPartMark + randomSuffix();
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             FILE* f = ::fdopen(fd, "wb");
@@ -185,20 +202,6 @@ void Downloader::setOnSuccess(SuccessCallback cb) { state_->onSuccess = std::mov
 void Downloader::setOnFailure(FailureCallback cb) { state_->onFailure = std::move(cb); }
 bool Downloader::busy() const { return state_->busy; }
 
-size_t Downloader::removeTemporaries(const std::string& folder) {
-    std::error_code ec;
-    size_t removed = 0;
-    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::error_code kind;
-        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-        if (!isTemporaryName(it->path().filename().string())) continue;
-        std::error_code gone;
-        if (std::filesystem::remove(it->path(), gone)) ++removed;
-    }
-    if (removed > 0) logf("download: %zu temporaries of an earlier run removed from %s", removed, folder.c_str());
-    return removed;
-}
 
 bool Downloader::start(const std::string& url, const std::string& storagePath, const std::string& identifier,
                        uint64_t maxBytes) {

@@ -56,10 +56,6 @@ public:
                uint64_t maxBytes = kDefaultDownloadLimit);
     bool start(const DownloadTask& task) { return start(task.url, task.storagePath, task.identifier, task.maxBytes); }
 
-    // Removes this downloader's leftover temporaries from `folder` (see
-    // above); how many. start() does it once per folder and process.
-    static size_t removeTemporaries(const std::string& folder);
-
     // A task was started and its callback has not run yet.
     bool busy() const;
 
