@@ -258,7 +258,7 @@ void KovraCrossAds::downloadImage(std::string unitName, std::string pictureUrl) 
         g_staging[slot].clear();
     });
     _isDownloading[slot] = true;
-    d.start(pictureUrl, staging, fileName, eng::net::kDefaultDownloadLimit);
+    d.start(pictureUrl, staging, fileName);   // the default limit: far above any promotion picture
 }
 
 void KovraCrossAds::parseAds() {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "eng/net/http_client.h"
+
 namespace eng::net::detail {
 
 struct TransferOptions {
@@ -13,7 +15,7 @@ struct TransferOptions {
     long connectTimeoutMs = 10000;
     long timeoutMs = 30000;
     bool followRedirects = true;
-    uint64_t maxBodyBytes = 4u << 20;   // a longer body stops the transfer (tooLarge)
+    uint64_t maxBodyBytes = kDefaultBodyLimit;   // a longer body stops the transfer (tooLarge)
 };
 
 struct TransferResult {
