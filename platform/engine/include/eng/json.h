@@ -20,8 +20,8 @@ struct Outcome {
     std::string error;      // for a log line; empty when ok
 };
 
-// Parses data (not necessarily zero-terminated) into doc, which must be
-// fresh. On failure doc holds null and the outcome says why.
+// Parses data (not necessarily zero-terminated) into doc, replacing what it
+// held. On failure doc holds null and the outcome says why.
 Outcome parse(rapidjson::Document& doc, const char* data, size_t size, int maxDepth = kMaxDepth);
 inline Outcome parse(rapidjson::Document& doc, const std::string& text, int maxDepth = kMaxDepth) {
     return parse(doc, text.data(), text.size(), maxDepth);

@@ -77,7 +77,6 @@ Outcome parse(rapidjson::Document& doc, const char* data, size_t size, int maxDe
     } else {
         out.ok = true;
     }
-    if (!out.ok) doc.SetNull();
     return out;
 }
 
