@@ -7,9 +7,9 @@
 // on a closed local port, so nothing leaves the machine and each one fails
 // at once. Each input's downloads are cancelled before the next.
 //
-// Its seeds include lists nested 20,000 levels deep and at the reading
-// limit, and fuzz/game_crossads_fuzz.flags lets inputs grow to 64 KB, so
-// that deep nesting stays within reach.
+// Its seeds include a list nested 200,000 levels deep and lists at and just
+// past the reading limit, and fuzz/game_crossads_fuzz.flags lets inputs
+// grow to 512 KB, so that deep nesting stays within reach.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>

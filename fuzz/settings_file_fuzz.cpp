@@ -32,10 +32,6 @@ const eng::SettingMap& copyValues() {
     return m;
 }
 
-bool writeFile(const std::string& path, const void* data, size_t size) {
-    return eng::Files::writeBytes(path, data, size);
-}
-
 void expectStoreHolds(const eng::SettingMap& want, const eng::SettingMap& other, const char* when) {
     for (const auto& [key, v] : want)
         if (!eng::Settings::has(key) || eng::Settings::getString(key, "\x01") != v.text)
@@ -54,7 +50,8 @@ void checkStore(const uint8_t* data, size_t size, bool intact, const eng::Settin
     std::filesystem::create_directories(dir);
 
     // The bytes as the store file, the copy beside them.
-    if (!writeFile(file, data, size) || !writeFile(prev, copy.data(), copy.size())) fault("cannot write the scratch files");
+    if (!eng::Files::writeBytes(file, data, size) || !eng::Files::writeBytes(prev, copy.data(), copy.size()))
+        fault("cannot write the scratch files");
     eng::Settings::open(file);
     const eng::SettingMap& chosen = intact ? decoded : copyValues();
     expectStoreHolds(chosen, intact ? copyValues() : decoded, "as the file");
@@ -68,7 +65,7 @@ void checkStore(const uint8_t* data, size_t size, bool intact, const eng::Settin
     // The bytes as the previous copy of a file that is gone.
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir);
-    if (!writeFile(prev, data, size)) fault("cannot write the scratch files");
+    if (!eng::Files::writeBytes(prev, data, size)) fault("cannot write the scratch files");
     eng::Settings::open(file);
     expectStoreHolds(intact ? decoded : eng::SettingMap{}, {}, "as the previous copy");
     eng::Settings::close();
