@@ -30,7 +30,6 @@ struct Store {
     bool writeFailing = false; // a failed write was logged; log again only after a success
     std::string path;
     SettingMap values;
-    std::string goodBytes;      // what the store file holds now, when it was read or written here
 };
 
 Store& store() {
@@ -56,78 +55,6 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-std::string previousOf(const std::string& path) { return path + ".prev"; }
-
-// The file about to be replaced was read whole or written by this store, so
-// it is a good copy: it stays as "<path>.prev" (a second name for the same
-// bytes, made under a temporary name and renamed, so the copy is always
-// whole). Without hard links the bytes are written out instead.
-void keepPrevious(const std::string& path, const std::string& goodBytes);
-
-// The whole file goes to a temporary beside it, is flushed to the disk and
-// only then renamed over the old one, so that a crash at any moment leaves
-// either the old file or the new one, never a mixture. The old one becomes
-// the previous copy just before the rename.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& error,
-                 const std::string* previousBytes = nullptr) {
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        error = std::strerror(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (previousBytes) keepPrevious(path, *previousBytes);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-void keepPrevious(const std::string& path, const std::string& goodBytes) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return;   // nothing to keep (first write, or moved aside)
-    const std::string prev = previousOf(path);
-    const std::string linkTmp = prev + ".tmp";
-    ::unlink(linkTmp.c_str());
-    if (::link(path.c_str(), linkTmp.c_str()) == 0) {
-        if (::rename(linkTmp.c_str(), prev.c_str()) != 0) ::unlink(linkTmp.c_str());
-        return;
-    }
-    std::string ignored;
-    if (!goodBytes.empty()) replaceFile(prev, goodBytes, ignored);
-}
-
-// A damaged file is never overwritten: it moves to the first free
-// "<path>.corrupt-<n>" so that it can still be looked at.
-bool keepAside(const std::string& path, std::string& aside) {
-    for (int n = 1; n < 10000; ++n) {
-        aside = path + ".corrupt-" + std::to_string(n);
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        return ::rename(path.c_str(), aside.c_str()) == 0;
-    }
-    return false;
 }
 
 enum class ReadResult { Read, Missing, Failed };
@@ -156,19 +83,90 @@ ReadResult readWhole(const std::string& path, std::vector<uint8_t>& bytes, std::
     return ReadResult::Read;
 }
 
+std::string previousOf(const std::string& path) { return path + ".prev"; }
+
+// The file about to be replaced was read whole or written by this store, so
+// it is a good copy: it stays as "<path>.prev" (a second name for the same
+// bytes, made under a temporary name and renamed, so the copy is always
+// whole). Without hard links its bytes are written out instead.
+void keepPrevious(const std::string& path);
+
+// The whole file goes to a temporary beside it, is flushed to the disk and
+// only then renamed over the old one, so that a crash at any moment leaves
+// either the old file or the new one, never a mixture. The old one becomes
+// the previous copy just before the rename.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error,
+                 bool keepOld = false) {
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (keepOld) keepPrevious(path);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void keepPrevious(const std::string& path) {
+    const std::string prev = previousOf(path);
+    const std::string linkTmp = prev + ".tmp";
+    ::unlink(linkTmp.c_str());
+    if (::link(path.c_str(), linkTmp.c_str()) == 0) {
+        if (::rename(linkTmp.c_str(), prev.c_str()) != 0) ::unlink(linkTmp.c_str());
+        return;
+    }
+    if (errno == ENOENT) return;   // nothing to keep (first write, or moved aside)
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    if (readWhole(path, bytes, ignored) == ReadResult::Read && !bytes.empty())
+        replaceFile(prev, std::string(bytes.begin(), bytes.end()), ignored);
+}
+
+// A damaged file is never overwritten: it moves to the first free
+// "<path>.corrupt-<n>" so that it can still be looked at.
+bool keepAside(const std::string& path, std::string& aside) {
+    for (int n = 1; n < 10000; ++n) {
+        aside = path + ".corrupt-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        return ::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
+
 // The previous copy, when it is whole and intact.
-bool readPrevious(const std::string& path, SettingMap& values, std::string& bytesOut) {
+bool readPrevious(const std::string& path, SettingMap& values) {
     std::vector<uint8_t> bytes;
     std::string error, reason;
     if (readWhole(previousOf(path), bytes, error) != ReadResult::Read) return false;
-    if (!settings_file::decode(bytes.data(), bytes.size(), values, reason)) return false;
-    bytesOut.assign(bytes.begin(), bytes.end());
-    return true;
+    return settings_file::decode(bytes.data(), bytes.size(), values, reason);
 }
 
 void load(Store& s) {
     s.values.clear();
-    s.goodBytes.clear();
     s.persistent = false;
     s.writeFailing = false;
     if (s.path.empty()) {
@@ -185,7 +183,7 @@ void load(Store& s) {
         // Only a crash between moving a damaged file aside and the next
         // write leaves the previous copy alone.
         s.persistent = true;
-        if (readPrevious(s.path, s.values, s.goodBytes))
+        if (readPrevious(s.path, s.values))
             logf("settings: %s is missing; the previous copy is used", s.path.c_str());
         return;
     case ReadResult::Failed:
@@ -195,11 +193,10 @@ void load(Store& s) {
     }
     std::string reason;
     if (settings_file::decode(bytes.data(), bytes.size(), s.values, reason)) {
-        s.goodBytes.assign(bytes.begin(), bytes.end());
         s.persistent = true;
         return;
     }
-    const bool previous = readPrevious(s.path, s.values, s.goodBytes);
+    const bool previous = readPrevious(s.path, s.values);
     const char* from = previous ? "the previous copy is used" : "starting from defaults";
     std::string aside;
     if (keepAside(s.path, aside)) {
@@ -223,8 +220,7 @@ void persist(Store& s) {
     if (!s.persistent) return;
     std::string error;
     std::string bytes = settings_file::encode(s.values);
-    if (replaceFile(s.path, bytes, error, &s.goodBytes)) {
-        s.goodBytes = std::move(bytes);
+    if (replaceFile(s.path, bytes, error, true)) {
         s.writeFailing = false;
     } else if (!s.writeFailing) {
         s.writeFailing = true;
@@ -282,7 +278,6 @@ void Settings::close() {
     auto& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.values.clear();
-    s.goodBytes.clear();
     s.opened = false;
     s.persistent = false;
     s.path.clear();
