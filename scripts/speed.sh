@@ -45,6 +45,14 @@ work=$(mktemp -d)
 trap '[ -n "${KV_SPEED_KEEP:-}" ] || rm -rf "$work"' EXIT
 
 extra=("$@")   # the runner options given after SCRIPT
+
+# without_lines COMMAND IN OUT: IN without its COMMAND lines.
+without_lines() { grep -Ev "^[[:space:]]*$1([[:space:]]|\$)" "$2" >"$3" || true; }
+# pace_records TRACE: its "pace" records as "t op wall" lines (game
+# seconds, on / off / end, wall seconds since the first frame).
+pace_records() {
+    grep '"ev":"pace"' "$1" 2>/dev/null | sed -E 's/.*"t":([^,]*),.*"op":"([a-z]*)","wall":([^,}]*).*/\1 \2 \3/' || true
+}
 for run in "${runs[@]}"; do set -- $run; echo "script: ${1#$root/} ${*:2}"; done
 if [ -z "${KV_SPEED_SHOTS:-}" ]; then
     echo "screenshots: left out (KV_SPEED_SHOTS=1 keeps them)"
@@ -52,7 +60,7 @@ if [ -z "${KV_SPEED_SHOTS:-}" ]; then
     for i in "${!runs[@]}"; do
         set -- ${runs[$i]}
         copy="$work/scripts/$i-$(basename "$1")"
-        grep -Ev '^[[:space:]]*shot([[:space:]]|$)' "$1" >"$copy" || true
+        without_lines shot "$1" "$copy"
         runs[$i]="$copy ${*:2}"
     done
 fi
@@ -77,9 +85,7 @@ for mode in no-java java; do
         [ "$code" -ne 0 ] && rc=$code
         kb=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$dir/time.txt")
         [ "${kb:-0}" -gt "$peak_kb" ] && peak_kb=$kb
-        # "pace" records: t (game seconds), op (on / off / end), wall (seconds since the first frame).
-        grep '"ev":"pace"' "$dir/trace-$i.jsonl" 2>/dev/null \
-            | sed -E 's/.*"t":([^,]*),.*"op":"([a-z]*)","wall":([^,}]*).*/\1 \2 \3/' >>"$dir/pace.txt" || true
+        pace_records "$dir/trace-$i.jsonl" >>"$dir/pace.txt"
     done
     # Each run's records start from its own zero; "end" closes a run.
     awk -v mode="$mode" -v peak="$peak_kb" -v rc="$rc" '
@@ -100,8 +106,8 @@ walk="${script:-$root/scripts/speed/walk.txt}"
 seconds=${KV_SPEED_SECONDS:-5}
 # The walk's commands without its quit, so that copies of it follow one another.
 body="$work/walk-body.txt"
-grep -Ev '^[[:space:]]*quit([[:space:]]|$)' "$walk" >"$body"
-[ -z "${KV_SPEED_SHOTS:-}" ] && { grep -Ev '^[[:space:]]*shot([[:space:]]|$)' "$body" >"$body.x" || true; mv "$body.x" "$body"; }
+without_lines quit "$walk" "$body"
+[ -z "${KV_SPEED_SHOTS:-}" ] && { without_lines shot "$body" "$body.x"; mv "$body.x" "$body"; }
 # held COPIES TAG: runs COPIES walks in one process (a fresh data folder)
 # and prints "game_s free_wall_s free_game_s rc".
 held() {
@@ -113,8 +119,7 @@ held() {
     (cd "$root/build" && "$runner" --headless --seed 7 --size 1366x768 --data "$dir/data" --no-java \
         --script "$dir/script.txt" --trace "$dir/trace.jsonl" --shots "$dir/shots" "${extra[@]}" \
         >"$dir/out.txt" 2>&1) || code=$?
-    grep '"ev":"pace"' "$dir/trace.jsonl" 2>/dev/null \
-        | sed -E 's/.*"t":([^,]*),.*"op":"([a-z]*)","wall":([^,}]*).*/\1 \2 \3/' \
+    pace_records "$dir/trace.jsonl" \
         | awk -v rc="$code" '
             { t = $1; op = $2; w = $3
               if (on) { pg += t - t0; pw += w - w0 }
