@@ -372,7 +372,7 @@ TEST_F(WebPages, CloseTwiceOrCloseThenBackLeavesOnce) {
     }
 }
 
-TEST_F(WebPages, RefreshRebuildsTheStorePageAndNeverTouchesTheRemovedView) {
+TEST_F(WebPages, RefreshThenBackInOneFrameNeverTouchesTheRemovedView) {
     start(SceneTokoKovra::scene());
     ASSERT_TRUE(loadedOnce());
     SceneTokoKovra* t = page<SceneTokoKovra>();
@@ -385,9 +385,11 @@ TEST_F(WebPages, RefreshRebuildsTheStorePageAndNeverTouchesTheRemovedView) {
     t->onKeyPressed(6);
     h().frames(1);
     EXPECT_EQ(menuLeaves(), 1u);
+}
 
-    prepare();
-    configure();
+// A test of its own, so that its server never sees the transfer that the
+// removed view abandoned above (it may or may not have left before the cancel).
+TEST_F(WebPages, RefreshRebuildsTheStorePage) {
     start(SceneTokoKovra::scene());
     ASSERT_TRUE(loadedOnce());
     h().tap(2 * GlobalVar::relativeSize.x + 980, 726);
@@ -395,7 +397,7 @@ TEST_F(WebPages, RefreshRebuildsTheStorePageAndNeverTouchesTheRemovedView) {
     EXPECT_EQ(switches()[0].layer, "SceneTokoKovra");
     EXPECT_EQ(switches()[0].transition, "none");
     ASSERT_TRUE(framesUntil([&] { return webviewOps("finish") == 2; }));
-    EXPECT_EQ(hits(kStorePath), 3u) << "loaded again by the new page";
+    EXPECT_EQ(hits(kStorePath), 2u) << "loaded again by the new page";
     EXPECT_TRUE(page<SceneTokoKovra>()->firstPagePending == false);
 }
 
