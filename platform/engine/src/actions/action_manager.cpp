@@ -279,9 +279,11 @@ void ActionManager::run(double dt) {
             // the loop.
             if (e->flags == 0) {
                 // Most targets run one action: nothing can come after it.
+                // While it steps, its slot can only be emptied (the entry
+                // is not closed up before tidy()), so a slot still set
+                // holds it.
                 current_ = e;
-                Action* a = e->actions.only();
-                if (frameOf<Forward>(a, dt) && e->actions[0] == a) detach(e, 0);
+                if (frameOf<Forward>(e->actions.only(), dt) && e->actions[0]) detach(e, 0);
             } else if (!e->has(Entry::kPaused | Entry::kDead)) {
                 current_ = e;
                 stepAll<Forward>(e, dt);
