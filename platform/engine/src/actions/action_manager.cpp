@@ -267,11 +267,12 @@ void ActionManager::run(double dt) {
                 // which the heap may have put anywhere: asked for now, they
                 // are in the cache when its turn comes. (Hints: no fault for
                 // a null or stale pointer. Past the block's end: spare
-                // entries with no action and no target.)
+                // entries with no action and no target.) One line of the
+                // action: an eased move fills exactly one; asking for the
+                // line after it fetched a neighbour's, and cost more than
+                // it saved.
                 const Entry& ahead = e[kAhead];
-                const char* action = reinterpret_cast<const char*>(ahead.actions.only());
-                __builtin_prefetch(action);
-                __builtin_prefetch(action + 64);
+                __builtin_prefetch(ahead.actions.only());
                 if (ahead.target) __builtin_prefetch(ahead.target->moveLine(), 1);
             }
             // Only steps read current_ (removals wait with the tidying);
