@@ -49,10 +49,14 @@ TEST_F(ActionManagerTest, AnActionAnEarlierStepGivesANodeWaitsForTheNextFrame) {
     // one, in either order, so b's list holds only the new move when its
     // turn comes in the same frame. The move must not advance before the
     // next frame (nor twice in the next one).
+    // Both ways round: b stepped before a in the frame, and after it.
+    for (bool bSteppedFirst : {true, false})
     for (bool stopFirst : {false, true}) {
         SCOPED_TRACE(stopFirst ? "stop, then start" : "start, then stop");
+        SCOPED_TRACE(bSteppedFirst ? "b stepped first" : "a stepped first");
         Node* a = addNode();
         Node* b = addNode({0, 0});
+        if (!bSteppedFirst) a->runAction(act::delay(1));
         Action* old = b->runAction(act::forever(act::delay(1)));
         a->runAction(act::sequence(act::delay(1 / 60.f), act::call([&] {
                                        if (stopFirst) b->stopAction(old);
@@ -67,6 +71,30 @@ TEST_F(ActionManagerTest, AnActionAnEarlierStepGivesANodeWaitsForTheNextFrame) {
         EXPECT_EQ(b->getPosition(), Vec2(60, 0));
         EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
     }
+}
+
+TEST_F(ActionManagerTest, AnActionIsScheduledFromItsStartUntilItEndsOrIsStopped) {
+    Node* n = addNode();
+    Node* other = addNode();
+    Action* move = act::moveBy(2 / 60.f, {2, 0});
+    move->retain();
+    EXPECT_FALSE(move->isScheduled());
+    n->runAction(move);
+    EXPECT_TRUE(move->isScheduled());
+    other->runAction(move);   // refused: it runs on n already
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    h.frames(2);
+    EXPECT_FALSE(move->isScheduled());
+    EXPECT_EQ(n->getPosition(), Vec2(2, 0));
+
+    // Ended, it may run again (here on the other node), and a stop ends it.
+    other->runAction(move);
+    EXPECT_TRUE(move->isScheduled());
+    other->stopAction(move);
+    EXPECT_FALSE(move->isScheduled());
+    h.frames(2);
+    EXPECT_EQ(other->getPosition(), Vec2(0, 0));
+    move->release();
 }
 
 TEST_F(ActionManagerTest, AFrameOfNoTimeRunsDueStepsAndMovesNothing) {

@@ -11,7 +11,6 @@
 //
 // Ownership. Actions are reference counted; the factories hand them out
 // autoreleased. Running one retains it; composites retain their members.
-#include <cstdint>
 #include <limits>
 
 #include "eng/ref.h"
@@ -65,19 +64,20 @@ public:
     double getElapsed() const { return elapsed_; }
     // True while the action manager runs it (from runAction until it ends or
     // is stopped).
-    bool isScheduled() const { return runsOn_ != nullptr; }
+    bool isScheduled() const;
 
 protected:
     Action() = default;
 
+private:
+    // First, so that it fills the padding at the end of Ref: what a frame
+    // of a small action reads stays in one cache line (the manager keeps
+    // its own bookkeeping of the actions it runs).
+    int tag_ = kNoTag;
+
+protected:
     Node* target_ = nullptr;
     double elapsed_ = 0;
-
-private:
-    friend class ActionManager;
-    int tag_ = kNoTag;
-    Node* runsOn_ = nullptr;   // the node the manager runs it on
-    uint64_t addedIn_ = 0;     // the manager's update serial when added
 };
 
 // An action with a duration. Subclasses apply a progress value in update().

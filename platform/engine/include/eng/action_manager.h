@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -46,6 +47,9 @@ public:
     void clear();
 
     size_t targetCount() const { return index_.size(); }
+    // Whether the manager runs the action (from addAction until it ends or
+    // is removed).
+    bool isRunning(const Action* action) const { return running_.count(action) != 0; }
 
 private:
     // A target's actions: the first one inline (most targets run one), more
@@ -91,7 +95,7 @@ private:
         static constexpr uint8_t kDead = 2;    // no longer in index_; dropped by a later purge
         static constexpr uint8_t kHoles = 4;   // actions holds nulls
         static constexpr uint8_t kMany = 8;    // actions holds more than one slot
-        static constexpr uint8_t kFresh = 16;  // given an action during this update
+        static constexpr uint8_t kFresh = 16;  // given an action during an update (see fresh_)
         // flags == 0: one running action that may run in this frame (inline
         // in actions), stepped on the loop's short path.
         Node* target = nullptr;   // retained while the entry lives
@@ -135,8 +139,13 @@ private:
     std::vector<std::unique_ptr<Block>> blocks_;
     size_t count_ = 0;                             // entries in blocks_, dead ones included
     std::unordered_map<const Node*, Entry*> index_;
+    // Every action the manager runs, and its node. Kept here rather than in
+    // the actions, so that a small action's frame reads one cache line.
+    std::unordered_map<const Action*, Node*> running_;
+    // Actions given to entries that already existed, during this update:
+    // they first advance in the next one (only entries with kFresh look).
+    std::unordered_set<const Action*> fresh_;
     Entry* current_ = nullptr;                     // the entry being stepped
-    uint64_t serial_ = 0;                          // counts update() calls
     size_t deadCount_ = 0;
     bool updating_ = false;
 };

@@ -44,30 +44,25 @@ const char* name(Easing e);
 // Runs a timed action (a leaf, a sequence or a "together" group) along an
 // easing curve over the same duration. create() makes a subclass per curve
 // (and one for a plain move) whose frame has the curve and the move
-// inlined: eased moves run for every node in every frame.
+// inlined: eased moves run for every node in every frame. The subclasses
+// hold the data, so that each puts what its frame reads first.
 class Eased : public TimedAction {
 public:
     static Eased* create(Easing curve, TimedAction* inner, float param = 0.f);
-    ~Eased() override;
     void startWithTarget(Node* target) override;
-    void advanceTo(double t) override;
-    bool isDone() const override;
     void stop() override;
     void update(float progress) override;
     Eased* clone() const override;
     Eased* reverse() const override;
 
-    TimedAction* inner() const { return inner_; }
-    Easing curve() const { return curve_; }
-    float param() const { return param_; }
+    virtual TimedAction* inner() const = 0;
+    virtual Easing curve() const = 0;
+    virtual float param() const = 0;
 
 protected:
-    Eased(Easing curve, TimedAction* inner, float param);
-    TimedAction* inner_;   // retained
-    Easing curve_;
-    float param_;
-    double due_;           // the local time at which the end is due
-    bool passThrough_;   // an endless inner cannot be eased; it runs as is
+    explicit Eased(double seconds) : TimedAction(seconds) {}
+    // The local time at which the end is due.
+    double due() const { return duration_ - kActionTimeTolerance; }
 };
 
 namespace act {

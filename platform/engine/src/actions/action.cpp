@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "eng/action_manager.h"
 #include "eng/log.h"
 
 namespace eng {
@@ -25,6 +26,8 @@ double actionSeconds(float seconds) {
 }
 
 // --- Action --------------------------------------------------------------------
+
+bool Action::isScheduled() const { return ActionManager::instance().isRunning(this); }
 
 void Action::startWithTarget(Node* target) {
     target_ = target;

@@ -78,7 +78,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("ActionManager: an action needs both an action and a target; nothing added");
         return;
     }
-    if (action->runsOn_) {
+    if (isRunning(action)) {
         log("ActionManager: the action is already running; it is not added twice");
         return;
     }
@@ -90,13 +90,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         index_.emplace(target, e);
     } else if (updating_) {
         // Sends the entry to the loop's long path, which skips the new
-        // action, until its turn in this update is over.
+        // action, until its turn in this update is over. (A new entry is
+        // behind the update's end: it waits for the next frame anyway.)
         e->set(Entry::kFresh, true);
+        fresh_.insert(action);
     }
     action->retain();
-    action->runsOn_ = target;
-    // Skipped by an update in progress: it first advances in the next frame.
-    action->addedIn_ = serial_;
+    running_.emplace(action, target);
     e->actions.push_back(action);
     e->set(Entry::kMany, e->actions.size() > 1);
     ++e->live;
@@ -110,7 +110,7 @@ void ActionManager::detach(Entry* e, size_t slot) {
     e->actions[slot] = nullptr;
     e->set(Entry::kHoles, true);
     --e->live;
-    a->runsOn_ = nullptr;
+    running_.erase(a);
     a->stop();
     a->autorelease();
 }
@@ -158,8 +158,10 @@ void ActionManager::purge(bool all) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action || !action->runsOn_) return;
-    Entry* e = find(action->runsOn_);
+    if (!action) return;
+    const auto running = running_.find(action);
+    if (running == running_.end()) return;
+    Entry* e = find(running->second);
     if (!e) return;
     Action** it = std::find(e->actions.begin(), e->actions.end(), action);
     if (it == e->actions.end()) return;
@@ -231,11 +233,10 @@ bool frameOf(Action* a, double dt) {
 // loop's short path keeps its values in registers.
 template <bool Forward>
 [[gnu::noinline]] void ActionManager::stepAll(Entry* e, double dt) {
-    const uint64_t serial = serial_;
     // By index: steps may append to the list (it may move) or null slots.
     for (size_t i = 0; i < e->actions.size(); ++i) {
         Action* a = e->actions[i];
-        if (!a || a->addedIn_ == serial) continue;
+        if (!a || (e->has(Entry::kFresh) && fresh_.count(a) != 0)) continue;
         // A removed action stays alive (autoreleased) until the frame ends.
         if (frameOf<Forward>(a, dt) && e->actions[i] == a) detach(e, i);
         if (e->has(Entry::kDead | Entry::kPaused)) break;
@@ -266,11 +267,12 @@ void ActionManager::run(double dt) {
                 // which the heap may have put anywhere: asked for now, they
                 // are in the cache when its turn comes. (Hints: no fault for
                 // a null or stale pointer. Past the block's end: spare
-                // entries with no action and no target.)
+                // entries with no action and no target.) One line of the
+                // action: an eased move fills exactly one; asking for the
+                // line after it fetched a neighbour's, and cost more than
+                // it saved.
                 const Entry& ahead = e[kAhead];
-                const char* action = reinterpret_cast<const char*>(ahead.actions.only());
-                __builtin_prefetch(action);
-                __builtin_prefetch(action + 64);
+                __builtin_prefetch(ahead.actions.only());
                 if (ahead.target) __builtin_prefetch(ahead.target->moveLine(), 1);
             }
             // Only steps read current_ (removals wait with the tidying);
@@ -278,9 +280,11 @@ void ActionManager::run(double dt) {
             // the loop.
             if (e->flags == 0) {
                 // Most targets run one action: nothing can come after it.
+                // While it steps, its slot can only be emptied (the entry
+                // is not closed up before tidy()), so a slot still set
+                // holds it.
                 current_ = e;
-                Action* a = e->actions.only();
-                if (frameOf<Forward>(a, dt) && e->actions[0] == a) detach(e, 0);
+                if (frameOf<Forward>(e->actions.only(), dt) && e->actions[0]) detach(e, 0);
             } else if (!e->has(Entry::kPaused | Entry::kDead)) {
                 current_ = e;
                 stepAll<Forward>(e, dt);
@@ -299,8 +303,6 @@ void ActionManager::update(float dt) {
         return;
     }
     updating_ = true;
-    // Nothing inside the loop changes the serial (a nested update is refused).
-    ++serial_;
     const bool far = count_ >= kFarFrom;
     if (dt > 0)
         far ? run<true, true>(dt) : run<true, false>(dt);
@@ -308,6 +310,10 @@ void ActionManager::update(float dt) {
         far ? run<false, true>(dt) : run<false, false>(dt);
     current_ = nullptr;
     updating_ = false;
+    // Entries that got actions after their turn keep kFresh into the next
+    // update, where those actions run. (A cleared set still costs its
+    // buckets: most frames add nothing.)
+    if (!fresh_.empty()) fresh_.clear();
     purge(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "eng/actions.h"
 #include "eng/log.h"
@@ -244,53 +245,120 @@ const char* name(Easing e) {
 
 // --- Eased -------------------------------------------------------------------------------
 
-Eased::Eased(Easing curve, TimedAction* inner, float param)
-    : TimedAction(inner->getDuration()),
-      inner_(inner),
-      curve_(curve),
-      param_(param),
-      due_(duration_ - kActionTimeTolerance),
-      passThrough_(!std::isfinite(inner->getDuration())) {
-    inner_->retain();
-    if (passThrough_) logf("%s: an endless action cannot be eased; it runs unchanged", ease::name(curve));
-}
-
 namespace {
+
+// The curves whose parameter changes them.
+template <ease::Fn F>
+constexpr bool takesParam = F == &ease::elasticIn || F == &ease::elasticOut || F == &ease::elasticInOut ||
+                            F == &ease::in || F == &ease::out || F == &ease::inOut;
+
+// An eased action that keeps its inner action, curve and parameter itself.
+class EasedWith : public Eased {
+public:
+    EasedWith(Easing curve, TimedAction* inner, float param)
+        : Eased(inner->getDuration()), inner_(inner), param_(param), curve_(curve) {
+        inner_->retain();
+    }
+    ~EasedWith() override { inner_->release(); }
+    TimedAction* inner() const override { return inner_; }
+    Easing curve() const override { return curve_; }
+    float param() const override { return param_; }
+
+protected:
+    TimedAction* inner_;   // retained
+    float param_;
+    Easing curve_;
+};
+
+// An endless inner cannot be eased: it runs as it is.
+class EasedEndless final : public EasedWith {
+public:
+    EasedEndless(Easing curve, TimedAction* inner, float param) : EasedWith(curve, inner, param) {
+        logf("%s: an endless action cannot be eased; it runs unchanged", ease::name(curve));
+    }
+    void advanceTo(double t) override {
+        elapsed_ = t;
+        inner_->advanceTo(t);
+    }
+    bool isDone() const override { return inner_->isDone(); }
+};
 
 // An eased finite action with its curve inlined: advance() is what
 // advanceTo() and isDone() do.
 template <ease::Fn Curve>
-class EasedAlong final : public Eased {
+class EasedAlong final : public EasedWith {
 public:
-    EasedAlong(Easing curve, TimedAction* inner, float param) : Eased(curve, inner, param) {}
+    EasedAlong(Easing curve, TimedAction* inner, float param) : EasedWith(curve, inner, param) {}
 
     bool advance(double t) override {
         elapsed_ = t;
-        inner_->update(t >= due_ ? 1.f : t > 0 ? ease::inside<Curve>(t / duration_, param_) : 0.f);
-        return elapsed_ >= due_;   // a step may have restarted the action
+        const double due = this->due();
+        inner_->update(t >= due ? 1.f : t > 0 ? ease::inside<Curve>(t / duration_, param_) : 0.f);
+        return elapsed_ >= due;   // a step may have restarted the action
     }
     void advanceTo(double t) override { advance(t); }
     bool stepFrame(double dt) override { return advance(elapsed_ + dt); }
     void update(float progress) override { inner_->update(Curve(progress, param_)); }
 };
 
+// What an eased move's frame never reads, kept out of its object.
+struct MoveCold {
+    TimedAction* inner;   // retained
+    float param;
+    Easing curve;
+};
+
+std::unordered_map<const Eased*, MoveCold>& moveColds() {
+    // Never destroyed: actions may outlive static destruction at exit.
+    static auto* colds = new std::unordered_map<const Eased*, MoveCold>();
+    return *colds;
+}
+
+// The curve's parameter, held by the move only when the curve reads it.
+template <bool Held>
+struct MoveParam {
+    explicit MoveParam(float) {}
+    float get() const { return 0.f; }
+};
+template <>
+struct MoveParam<true> {
+    explicit MoveParam(float p) : value(p) {}
+    float get() const { return value; }
+    float value;
+};
+
 // An eased plain move (a MoveBy or MoveTo), the commonest action of all: it
 // makes the inner move's offset itself, with the same arithmetic, so a
-// frame touches one action instead of two.
+// frame touches one action instead of two. Everything its frame reads (the
+// vtable pointer, target, times and the three points) fills one aligned
+// cache line; the inner action and the curve's name wait in moveColds().
+// A curve with a parameter adds it, past the line.
 template <ease::Fn Curve>
-class EasedMove final : public Eased {
+class alignas(takesParam<Curve> ? alignof(double) : 64) EasedMove final : public Eased {
 public:
-    EasedMove(Easing curve, TimedAction* inner, float param) : Eased(curve, inner, param) {}
+    EasedMove(Easing curve, TimedAction* inner, float param) : Eased(inner->getDuration()), param_(param) {
+        inner->retain();
+        moveColds().insert_or_assign(this, MoveCold{inner, param, curve});
+    }
+    ~EasedMove() override {
+        const auto it = moveColds().find(this);
+        TimedAction* inner = it->second.inner;
+        moveColds().erase(it);
+        inner->release();
+    }
+    TimedAction* inner() const override { return cold().inner; }
+    Easing curve() const override { return cold().curve; }
+    float param() const override { return cold().param; }
 
     void startWithTarget(Node* target) override {
         Eased::startWithTarget(target);   // a MoveTo learns its offset here
-        delta_ = static_cast<MoveBy*>(inner_)->delta();
+        delta_ = static_cast<MoveBy*>(inner())->delta();
         start_ = last_ = target->getPosition();
     }
     // Only a started action is advanced, so target_ is set; a move runs
     // nothing else, so nothing stopped or restarted it meanwhile.
     bool advance(double t) override {
-        if (t > 0 || t >= due_) return after(t);
+        if (t > 0 || t >= due()) return after(t);
         elapsed_ = t;
         moveOn(target_, start_, last_, delta_, 0.f);   // every curve pins its start
         return false;
@@ -298,21 +366,27 @@ public:
     void advanceTo(double t) override { advance(t); }
     // Run by the manager since its start: elapsed_ >= 0 and dt > 0.
     bool stepFrame(double dt) override { return after(elapsed_ + dt); }
-    void update(float progress) override { moveAlong(target_, start_, last_, delta_, Curve(progress, param_)); }
+    void update(float progress) override {
+        moveAlong(target_, start_, last_, delta_, Curve(progress, param_.get()));
+    }
 
 private:
+    const MoveCold& cold() const { return moveColds().find(this)->second; }
     // advance(t) for a time t after the start.
     bool after(double t) {
         elapsed_ = t;
-        const bool due = t >= due_;
-        moveOn(target_, start_, last_, delta_, due ? 1.f : ease::inside<Curve>(t / duration_, param_));
+        const bool due = t >= this->due();
+        moveOn(target_, start_, last_, delta_, due ? 1.f : ease::inside<Curve>(t / duration_, param_.get()));
         return due;
     }
 
     Vec2 delta_;
     Vec2 start_;
     Vec2 last_;
+    [[no_unique_address]] MoveParam<takesParam<Curve>> param_;
 };
+
+static_assert(sizeof(EasedMove<&ease::plain<ease::sineInOut>>) == 64);
 
 } // namespace
 
@@ -323,7 +397,7 @@ Eased* Eased::create(Easing curve, TimedAction* inner, float param) {
     }
     Eased* e = nullptr;
     if (!std::isfinite(inner->getDuration()))
-        e = new Eased(curve, inner, param);
+        e = new EasedEndless(curve, inner, param);
     else if (typeid(*inner) == typeid(MoveBy) || typeid(*inner) == typeid(MoveTo))
         e = ease::withCurve(curve, [&]<ease::Fn F>() -> Eased* { return new EasedMove<F>(curve, inner, param); });
     else
@@ -332,35 +406,25 @@ Eased* Eased::create(Easing curve, TimedAction* inner, float param) {
     return e;
 }
 
-Eased::~Eased() { inner_->release(); }
-
 void Eased::startWithTarget(Node* target) {
     TimedAction::startWithTarget(target);
-    inner_->startWithTarget(target);
+    inner()->startWithTarget(target);
 }
-
-// Only an endless inner makes a plain Eased (create() picks a curve's own
-// class for every other): it runs as it is.
-void Eased::advanceTo(double t) {
-    elapsed_ = t;
-    inner_->advanceTo(t);
-}
-
-bool Eased::isDone() const { return passThrough_ ? inner_->isDone() : TimedAction::isDone(); }
 
 void Eased::stop() {
-    if (inner_->getTarget()) inner_->stop();
+    TimedAction* in = inner();
+    if (in->getTarget()) in->stop();
     TimedAction::stop();
 }
 
 void Eased::update(float) {}
 
-Eased* Eased::clone() const { return create(curve_, dynamic_cast<TimedAction*>(inner_->clone()), param_); }
+Eased* Eased::clone() const { return create(curve(), dynamic_cast<TimedAction*>(inner()->clone()), param()); }
 
 Eased* Eased::reverse() const {
-    Action* back = inner_->reverse();
+    Action* back = inner()->reverse();
     auto* timed = dynamic_cast<TimedAction*>(back);
-    return create(ease::reversed(curve_), timed, param_);
+    return create(ease::reversed(curve()), timed, param());
 }
 
 namespace act {
