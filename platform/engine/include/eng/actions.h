@@ -55,12 +55,12 @@ private:
     bool runSteps(double t);
     // The step that runs now, or null between steps and once done.
     const Step* running() const { return currentStarted_ && current_ < size_ ? &steps_[current_] : nullptr; }
-    // What a frame reads comes first.
+    // What a frame reads comes first, next to the base.
     Step* steps_;   // inline_ or a heap array
-    uint32_t size_;
     uint32_t current_ = 0;
     bool currentStarted_ = false;
     Step inline_[kInlineSteps];
+    uint32_t size_;
 };
 
 class Together : public TimedAction {
@@ -133,9 +133,10 @@ private:
     // These come right after the base, in the lines the manager prefetches.
     Action* leaf_;
     double cycleStart_ = 0;
-    double leafBegin_ = 0;   // the leaf's start within the cycle
-    Action* body_;           // retained
-    Sequence* seq_;          // body_ when it is a sequence, else null
+    double leafBegin_ = 0;           // the leaf's start within the cycle
+    Sequence* leafOf_ = nullptr;     // the sequence whose step the leaf is, if it is one
+    Action* body_;                   // retained
+    Sequence* seq_;                  // body_ when it is a sequence, else null
 };
 
 // ---------------------------------------------------------------------------

@@ -306,6 +306,7 @@ void RepeatForever::findLeaf() {
     const Sequence::Step* s = seq_ ? seq_->running() : nullptr;
     leaf_ = s ? s->action : body_;
     leafBegin_ = s ? s->begin : 0;
+    leafOf_ = s ? seq_ : nullptr;
 }
 
 void RepeatForever::advanceTo(double t) { advance(t); }
@@ -315,16 +316,16 @@ bool RepeatForever::advance(double t) {
     // The common case, kept short: the running step goes on. It gets the
     // time its sequence would give it (local - 0 is local for a body).
     const double local = t - cycleStart_;
-    if (leaf_ != body_) seq_->elapsed_ = local;
+    if (leafOf_) leafOf_->elapsed_ = local;
     if (!leaf_->advance(local - leafBegin_)) return false;
     return leafEnded(t, local);
 }
 
 // The leaf has ended at local time t (local within the cycle).
 bool RepeatForever::leafEnded(double t, double local) {
-    if (leaf_ != body_) {
+    if (leafOf_) {
         // What the sequence does once its running step has ended.
-        const bool cycleDone = seq_->stepEnded(local);
+        const bool cycleDone = leafOf_->stepEnded(local);
         if (!cycleDone) {
             findLeaf();
             return false;
