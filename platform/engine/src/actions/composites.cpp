@@ -321,7 +321,7 @@ bool RepeatForever::advance(double t) {
     return leafEnded(t, local);
 }
 
-// The leaf has ended at local time t (local within the cycle).
+// The leaf has ended at time t (local: t within the cycle).
 bool RepeatForever::leafEnded(double t, double local) {
     if (leafOf_) {
         // What the sequence does once its running step has ended.
