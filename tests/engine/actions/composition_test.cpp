@@ -60,6 +60,12 @@ TEST_F(ActionComposition, RepeatRunsItsBodyExactlyNTimes) {
         {"instant last", [](int* c) { return act::repeat(act::sequence(act::delay(0.1f), Beep::make(c)), 4); }, 24, 4},
         {"nested", [](int* c) { return act::repeat(act::repeat(Beep::make(c), 3), 4); }, 1, 12},
         {"forever, 1 s", [](int* c) { return act::forever(act::sequence(act::delay(0.25f), Beep::make(c))); }, 60, 4},
+        // Every frame one whole turn of instant steps.
+        {"forever, instant steps", [](int* c) { return act::forever(act::sequence(Beep::make(c), Beep::make(c))); }, 5, 10},
+        // Turns of 0.1 s; the 10th beep is due at 0.95 s, frame 57 exactly.
+        {"forever, nested steps",
+         [](int* c) { return act::forever(act::sequence(act::delay(0.05f), act::sequence(Beep::make(c), act::delay(0.05f)))); },
+         57, 10},
         {"zero times", [](int* c) { return act::repeat(Beep::make(c), 0); }, 5, 0},
     };
     for (const Case& c : cases) {
@@ -78,6 +84,30 @@ TEST_F(ActionComposition, RepeatRunsItsBodyExactlyNTimes) {
     h.frames(1);
     EXPECT_EQ(n->getPositionX(), 40.f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionComposition, AForeverOfASequenceStopsFromInsideAndKeepsTheSequencesClock) {
+    // A step that stops the forever itself: the rest of the turn and the
+    // turns after it never run.
+    Node* n = addNode();
+    int turns = 0;
+    bool restOfTurn = false;
+    n->runAction(act::forever(act::sequence(act::delay(0.1f), act::call([n, &turns] {
+                                                ++turns;
+                                                n->stopActionByTag(4);
+                                            }),
+                                            act::call([&] { restOfTurn = true; }))))
+        ->setTag(4);
+    h.frames(30);
+    EXPECT_EQ(turns, 1);
+    EXPECT_FALSE(restOfTurn);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+
+    // The sequence a forever runs tells the time within its turn.
+    Sequence* turn = act::sequence(act::moveBy(0.5f, {10, 0}), act::moveBy(0.5f, {-10, 0}));
+    addNode()->runAction(act::forever(turn));
+    h.frames(75);   // 1.25 s: a quarter into the second turn
+    EXPECT_NEAR(turn->getElapsed(), 0.25, 1e-6);
 }
 
 TEST_F(ActionComposition, InstantStepsRunOncePerTurnWhereverTheyStand) {

@@ -28,28 +28,39 @@ class Sequence : public TimedAction {
 public:
     static Sequence* create(std::vector<Action*> steps);
     ~Sequence() override;
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
     void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
     bool advance(double t) override;
     bool stepFrame(double dt) override { return Sequence::advance(elapsed_ + dt); }
-    bool isDone() const override { return current_ >= steps_.size(); }
+    bool isDone() const override { return current_ >= size_; }
     void stop() override;
     void update(float progress) override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
-    size_t size() const { return steps_.size(); }
+    size_t size() const { return size_; }
 
 private:
+    friend class RepeatForever;   // steps a sequence body's running step itself
     struct Step {
         Action* action;   // retained
         double begin;     // local start time
     };
+    // Most sequences have two steps (a bob, a wait then a call): those keep
+    // them in the object, so a frame reads no separate array.
+    static constexpr size_t kInlineSteps = 2;
     explicit Sequence(std::vector<Action*> steps);
     bool stepEnded(double t);
     bool runSteps(double t);
-    std::vector<Step> steps_;
-    size_t current_ = 0;
+    // The step that runs now, or null between steps and once done.
+    const Step* running() const { return currentStarted_ && current_ < size_ ? &steps_[current_] : nullptr; }
+    // What a frame reads comes first, next to the base.
+    Step* steps_;   // inline_ or a heap array
+    uint32_t current_ = 0;
     bool currentStarted_ = false;
+    Step inline_[kInlineSteps];
+    uint32_t size_;
 };
 
 class Together : public TimedAction {
@@ -114,9 +125,18 @@ public:
 
 private:
     explicit RepeatForever(Action* body);
+    bool leafEnded(double t, double local);
     bool cycleEnded(double t);
-    Action* body_;   // retained
+    void findLeaf();
+    // A frame advances the leaf alone: the running step of a sequence body
+    // (the sequence is only visited when that step ends), else the body.
+    // These come right after the base, in the lines the manager prefetches.
+    Action* leaf_;
     double cycleStart_ = 0;
+    double leafBegin_ = 0;           // the leaf's start within the cycle
+    Sequence* leafOf_ = nullptr;     // the sequence whose step the leaf is, if it is one
+    Action* body_;                   // retained
+    Sequence* seq_;                  // body_ when it is a sequence, else null
 };
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "eng/actions.h"
 #include "eng/log.h"
@@ -47,13 +48,15 @@ float clamp01(float p) { return std::clamp(p, 0.f, 1.f); }
 
 // --- Sequence ----------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<Action*> steps) : TimedAction(sumOf(steps)) {
+Sequence::Sequence(std::vector<Action*> steps)
+    : TimedAction(sumOf(steps)),
+      steps_(steps.size() <= kInlineSteps ? inline_ : new Step[steps.size()]),
+      size_(static_cast<uint32_t>(steps.size())) {
     double at = 0;
-    steps_.reserve(steps.size());
-    for (Action* a : steps) {
-        a->retain();
-        steps_.push_back({a, at});
-        at += a->getDuration();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]->retain();
+        steps_[i] = {steps[i], at};
+        at += steps[i]->getDuration();
     }
 }
 
@@ -62,7 +65,8 @@ Sequence* Sequence::create(std::vector<Action*> steps) {
 }
 
 Sequence::~Sequence() {
-    for (const Step& s : steps_) s.action->release();
+    for (uint32_t i = 0; i < size_; ++i) steps_[i].action->release();
+    if (steps_ != inline_) delete[] steps_;
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -70,7 +74,7 @@ void Sequence::startWithTarget(Node* target) {
     current_ = 0;
     currentStarted_ = false;
     // The first step's turn comes with the sequence's own start.
-    if (!steps_.empty()) {
+    if (size_ > 0) {
         steps_[0].action->startWithTarget(target);
         currentStarted_ = true;
     }
@@ -100,7 +104,7 @@ bool Sequence::stepEnded(double t) {
 
 // Starts and runs the steps from the current one on, up to local time t.
 bool Sequence::runSteps(double t) {
-    while (current_ < steps_.size()) {
+    while (current_ < size_) {
         const Step& s = steps_[current_];
         if (!currentStarted_) {
             s.action->startWithTarget(target_);
@@ -119,7 +123,7 @@ bool Sequence::runSteps(double t) {
 }
 
 void Sequence::stop() {
-    if (current_ < steps_.size() && currentStarted_) steps_[current_].action->stop();
+    if (current_ < size_ && currentStarted_) steps_[current_].action->stop();
     currentStarted_ = false;
     TimedAction::stop();
 }
@@ -131,13 +135,13 @@ void Sequence::update(float progress) {
 
 Sequence* Sequence::clone() const {
     std::vector<Action*> copies;
-    for (const Step& s : steps_) copies.push_back(s.action->clone());
+    for (uint32_t i = 0; i < size_; ++i) copies.push_back(steps_[i].action->clone());
     return create(std::move(copies));
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<Action*> back;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) back.push_back(it->action->reverse());
+    for (uint32_t i = size_; i-- > 0;) back.push_back(steps_[i].action->reverse());
     return create(std::move(back));
 }
 
@@ -278,7 +282,10 @@ Repeat* Repeat::reverse() const { return create(body_->reverse(), times_); }
 
 // --- RepeatForever -------------------------------------------------------------------
 
-RepeatForever::RepeatForever(Action* body) : body_(body) { body_->retain(); }
+RepeatForever::RepeatForever(Action* body)
+    : leaf_(body), body_(body), seq_(typeid(*body) == typeid(Sequence) ? static_cast<Sequence*>(body) : nullptr) {
+    body_->retain();
+}
 
 RepeatForever* RepeatForever::create(Action* body) {
     return autoreleased(new RepeatForever(bodyOrWait(body, "forever")));
@@ -290,14 +297,40 @@ void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     cycleStart_ = 0;
     body_->startWithTarget(target);
+    findLeaf();
+}
+
+// After the body changed step: the action the next frames advance, and
+// where its clock starts.
+void RepeatForever::findLeaf() {
+    const Sequence::Step* s = seq_ ? seq_->running() : nullptr;
+    leaf_ = s ? s->action : body_;
+    leafBegin_ = s ? s->begin : 0;
+    leafOf_ = s ? seq_ : nullptr;
 }
 
 void RepeatForever::advanceTo(double t) { advance(t); }
 
 bool RepeatForever::advance(double t) {
     elapsed_ = t;
-    // The common case, kept short: the cycle goes on.
-    if (!body_->advance(t - cycleStart_)) return false;
+    // The common case, kept short: the running step goes on. It gets the
+    // time its sequence would give it (local - 0 is local for a body).
+    const double local = t - cycleStart_;
+    if (leafOf_) leafOf_->elapsed_ = local;
+    if (!leaf_->advance(local - leafBegin_)) return false;
+    return leafEnded(t, local);
+}
+
+// The leaf has ended at time t (local: t within the cycle).
+bool RepeatForever::leafEnded(double t, double local) {
+    if (leafOf_) {
+        // What the sequence does once its running step has ended.
+        const bool cycleDone = leafOf_->stepEnded(local);
+        if (!cycleDone) {
+            findLeaf();
+            return false;
+        }
+    }
     return cycleEnded(t);
 }
 
@@ -311,10 +344,14 @@ bool RepeatForever::cycleEnded(double t) {
         if (d <= kActionTimeTolerance) {
             // A body of no length runs once a frame, not endlessly within one.
             cycleStart_ = t;
+            findLeaf();
             return false;
         }
         cycleStart_ += d;
-        if (!body_->advance(t - cycleStart_)) return false;
+        if (!body_->advance(t - cycleStart_)) {
+            findLeaf();
+            return false;
+        }
     }
 }
 
