@@ -280,6 +280,35 @@ TEST_F(ActionManagerTest, ManyTargetsKeepTheirOrderAndLookupsWhileTargetsEndAndC
     expectOrder(running);
 }
 
+TEST_F(ActionManagerTest, OnALongListStepsMayStillEndOrAddOtherTargetsActions) {
+    // Enough targets for the loop's long-list way, which looks at targets
+    // ahead of the one it steps (their composites included). Every 100th
+    // target's step stops the actions of a target 8 places on (before its
+    // turn) and gives one 3 places on a second action, in the same frame.
+    constexpr int kCount = 40000;
+    std::vector<int> steps(kCount, 0);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) nodes.push_back(addNode());
+    for (int i = 0; i < kCount; ++i) {
+        nodes[static_cast<size_t>(i)]->runAction(act::forever(act::sequence(act::call([&, i] {
+                                                                               ++steps[static_cast<size_t>(i)];
+                                                                               if (i % 100 != 0 || i + 8 >= kCount) return;
+                                                                               nodes[static_cast<size_t>(i) + 8]->stopAllActions();
+                                                                               nodes[static_cast<size_t>(i) + 3]->runAction(act::delay(1));
+                                                                           }),
+                                                                           act::delay(1 / 60.f))));
+    }
+    h.frames(3);
+    const int perTarget = steps[1];   // a target nobody touches
+    EXPECT_GE(perTarget, 3);
+    for (int i = 0; i < kCount; ++i) {
+        const int want = i % 100 == 8 ? 0 : perTarget;
+        ASSERT_EQ(steps[static_cast<size_t>(i)], want) << i;
+    }
+    EXPECT_EQ(nodes[3]->getNumberOfRunningActions(), 1u + static_cast<size_t>(perTarget)) << "its own and one a step";
+    EXPECT_EQ(nodes[8]->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionManagerTest, AStepMayReplaceTheScene) {
     bool gone = false, after = false;
     Watched* n = Watched::make(&gone);

@@ -57,6 +57,10 @@ public:
     virtual Action* reverse() const = 0;
     // Seconds; kForever for an endless action.
     virtual double getDuration() const = 0;
+    // Asks the caches for what this action's next frame reads besides its
+    // own first line (a composite: the member it runs). A hint only; the
+    // action manager calls it some targets ahead on a long list.
+    virtual void prefetchFrame() const {}
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }

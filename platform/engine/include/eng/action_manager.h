@@ -112,11 +112,14 @@ private:
     // index_ hold entries). Only purge() moves entries, between updates.
     static constexpr size_t kBlock = 1024;
     // Entries past a block's end that the loop may read ahead (to prefetch).
-    static constexpr size_t kAhead = 16;
+    static constexpr size_t kAhead = 32;
     // From this many targets on, what a frame touches no longer stays in
     // the caches between frames, and the loop asks for each target's action
-    // and node kAhead targets before their turn. Below it the asking would
-    // only cost instructions.
+    // and node kAhead targets before their turn, and kNear targets before
+    // it for what that action reads beyond (a composite's running member,
+    // found in the action's line fetched meanwhile). Below it the asking
+    // would only cost instructions.
+    static constexpr size_t kNear = 16;
     static constexpr size_t kFarFrom = 32768;
     struct Block {
         Entry entries[kBlock + kAhead];

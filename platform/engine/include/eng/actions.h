@@ -120,6 +120,7 @@ public:
     bool isDone() const override { return false; }
     void stop() override;
     double getDuration() const override { return kForever; }
+    void prefetchFrame() const override;
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
 

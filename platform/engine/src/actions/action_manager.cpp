@@ -274,6 +274,11 @@ void ActionManager::run(double dt) {
                 const Entry& ahead = e[kAhead];
                 __builtin_prefetch(ahead.actions.only());
                 if (ahead.target) __builtin_prefetch(ahead.target->moveLine(), 1);
+                // Not a hint: only an entry of one running action holds a
+                // live action in that slot (steps so far may have emptied
+                // it, which sets a flag).
+                const Entry& near = e[kNear];
+                if (near.flags == 0 && near.actions.only()) near.actions.only()->prefetchFrame();
             }
             // Only steps read current_ (removals wait with the tidying);
             // nothing runs between two targets, so it is cleared once, after

@@ -309,6 +309,11 @@ void RepeatForever::findLeaf() {
     leafOf_ = s ? seq_ : nullptr;
 }
 
+void RepeatForever::prefetchFrame() const {
+    __builtin_prefetch(leaf_);
+    if (leafOf_) __builtin_prefetch(&leafOf_->elapsed_, 1);   // set every frame
+}
+
 void RepeatForever::advanceTo(double t) { advance(t); }
 
 bool RepeatForever::advance(double t) {
