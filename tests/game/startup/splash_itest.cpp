@@ -128,6 +128,16 @@ protected:
         w_.stop();
     }
 
+    // The splash stops showing `text` within `maxFrames`, keeps it, and no
+    // other screen comes.
+    void expectStopsWith(const std::string& text, int maxFrames) {
+        ASSERT_TRUE(w_.framesUntil([&] { return kvtest::splashLabel(h())->getText() == text; }, maxFrames));
+        h().seconds(5);
+        EXPECT_EQ(kvtest::splashLabel(h())->getText(), text);
+        EXPECT_TRUE(kvtest::splashLabel(h())->isVisible());
+        EXPECT_EQ(h().count("scene"), 1u) << "only the splash ran";
+    }
+
     size_t linesWith(const std::string& part) const {
         size_t n = 0;
         for (const std::string& l : w_.h().logLines()) n += l.find(part) != std::string::npos;
@@ -355,12 +365,8 @@ TEST_F(Splash, BrokenArchiveStopsWithTheFailureTextAndTheNextStartTriesAgain) {
         SCOPED_TRACE(c.name);
         c.spoil();
         ASSERT_TRUE(w_.start());
-        ASSERT_TRUE(w_.framesUntil(
-            [&] { return kvtest::splashLabel(h())->getText() == SceneSplash::TEXT_FAILED; }, 60 * 60));
-        h().seconds(5);
-        EXPECT_EQ(kvtest::splashLabel(h())->getText(), SceneSplash::TEXT_FAILED);
-        EXPECT_TRUE(kvtest::splashLabel(h())->isVisible());
-        EXPECT_EQ(h().count("scene"), 1u) << "only the splash ran";
+        expectStopsWith(SceneSplash::TEXT_FAILED, 60 * 60);
+        if (HasFatalFailure()) return;
         EXPECT_FLOAT_EQ(bar()->getPercentage(), 0.0f);
         EXPECT_FALSE(eng::FrameCache::isLoaded(KovraRes::respath + "tpack/Pelvaroka-0.plist"));
         EXPECT_FALSE(eng::Settings::getBool("assetLoaded", false));
@@ -490,12 +496,8 @@ protected:
 
     // The splash stops with the no-space text and nothing else happens.
     void expectNoSpaceStop() {
-        ASSERT_TRUE(w_.framesUntil(
-            [&] { return kvtest::splashLabel(h())->getText() == SceneSplash::TEXT_NO_SPACE; }, 30 * 60));
-        h().seconds(5);
-        EXPECT_EQ(kvtest::splashLabel(h())->getText(), SceneSplash::TEXT_NO_SPACE);
-        EXPECT_TRUE(kvtest::splashLabel(h())->isVisible());
-        EXPECT_EQ(h().count("scene"), 1u) << "only the splash ran";
+        expectStopsWith(SceneSplash::TEXT_NO_SPACE, 30 * 60);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(linesWith("reinstall"), 0u);
         EXPECT_EQ(linesWith("not enough free space"), 1u);
     }
