@@ -83,15 +83,12 @@ public:
     }
 };
 
-// Lays the scene out on the game's rule: design height 768, show-all past
-// 1366 units of width.
+// Lays the scene out on the game's screen rule.
 class SmallApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
+        sdltest::useGameScreenRule("test");
         Director& d = Director::instance();
-        if (!d.getView()) d.setView(View::create("test"));
-        d.getView()->setDesignResolutionSize(1366, 768, ResolutionPolicy::FixedHeight);
-        if (d.getWinSize().width > 1366) d.getView()->setDesignResolutionSize(1366, 768, ResolutionPolicy::ShowAll);
         d.runWithScene(SmallLayer::scene());
         return true;
     }

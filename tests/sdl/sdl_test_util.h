@@ -13,6 +13,7 @@
 #include "eng/geometry.h"
 #include "eng/sdl/renderer.h"
 #include "eng/texture.h"
+#include "eng/view.h"
 #include "harness.h"
 
 namespace sdltest {
@@ -42,6 +43,15 @@ constexpr eng::Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0,
 
 inline bool near(eng::Color4B a, eng::Color4B b, int tol = 4) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// The game's screen rule on the director's view (made with `title` if it
+// has none): design height 768, show-all past 1366 units of width.
+inline void useGameScreenRule(const char* title) {
+    eng::Director& d = eng::Director::instance();
+    if (!d.getView()) d.setView(eng::View::create(title));
+    d.getView()->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::FixedHeight);
+    if (d.getWinSize().width > 1366) d.getView()->setDesignResolutionSize(1366, 768, eng::ResolutionPolicy::ShowAll);
 }
 
 inline std::string str(eng::Color4B c) {

@@ -60,14 +60,12 @@ public:
     }
 };
 
-// The game's screen rule: design height 768, show-all past 1366 wide.
+// Lays the scene out on the game's screen rule.
 class ButtonApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
+        sdltest::useGameScreenRule("window test");
         Director& d = Director::instance();
-        if (!d.getView()) d.setView(View::create("window test"));
-        d.getView()->setDesignResolutionSize(1366, 768, ResolutionPolicy::FixedHeight);
-        if (d.getWinSize().width > 1366) d.getView()->setDesignResolutionSize(1366, 768, ResolutionPolicy::ShowAll);
         Scene* s = Scene::create();
         auto* l = new ButtonLayer();
         l->init();
