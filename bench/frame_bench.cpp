@@ -1,7 +1,9 @@
 // The cost of one frame (a whole director tick) with many nodes, each
 // running an eased move, against the 16.7 ms frame budget. Time per
 // iteration is the time per frame; per_node shows how it grows with the
-// number of nodes.
+// number of nodes. BM_FrameMemoryFloor is the eased move's memory traffic
+// alone, for what the caches leave possible at each count; on a shared
+// machine compare counts over shuffled repetitions (scripts/bench-frame.sh).
 //
 // Every load moves every node in every frame, and each benchmark checks
 // that it did: a tween so long that its step per frame is below a float's
@@ -17,6 +19,7 @@
 // instructions with callgrind.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +130,59 @@ void frames(benchmark::State& state, Load load) {
 void BM_FrameEasedMove(benchmark::State& state) { frames(state, Load::EasedMove); }
 void BM_FrameBob(benchmark::State& state) { frames(state, Load::Bob); }
 
+// The memory floor of the eased-move load: per node and frame the same
+// bytes as the engine's frame (a 32-byte entry of the manager's list read,
+// the action's one line and the node's position line read and written
+// back), but laid out as well as memory can be (arrays in the order
+// stepped, a node-sized stride as the heap gives nodes) and with next to
+// no arithmetic. Where BM_FrameEasedMove comes close to it at a count, that
+// frame is as fast as this machine's caches and memory let it be there, and
+// only the arithmetic is left to cut where it does not.
+struct FloorEntry {
+    struct FloorMove* action;
+    unsigned char* node;
+    uint64_t spare[2];   // the rest of the manager's entry
+};
+struct alignas(64) FloorMove {
+    double elapsed, duration;
+    float start[2], last[2], delta[2];
+    unsigned char spare[24];
+};
+static_assert(sizeof(FloorEntry) == 32 && sizeof(FloorMove) == 64);
+
+void BM_FrameMemoryFloor(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    // A node as the heap lays them out: its size and the allocator's header.
+    constexpr size_t kNodeStride = (sizeof(Node) + 16 + 15) / 16 * 16;
+    constexpr size_t kPosition = 16;   // where a node keeps its position
+    std::vector<unsigned char> nodes(count * kNodeStride + 64);
+    std::vector<FloorMove> moves(count);
+    std::vector<FloorEntry> entries(count);
+    for (size_t i = 0; i < count; ++i) {
+        moves[i] = FloorMove{0, kTweenSeconds, {0, 0}, {0, 0}, {kTweenDelta.x, kTweenDelta.y}, {}};
+        entries[i] = FloorEntry{&moves[i], nodes.data() + i * kNodeStride + kPosition, {}};
+    }
+    const double dt = 1.0 / 60;
+    for (auto _ : state) {
+        for (FloorEntry& e : entries) {
+            FloorMove& m = *e.action;
+            m.elapsed += dt;
+            const float p = static_cast<float>(m.elapsed / m.duration);
+            float* pos = reinterpret_cast<float*>(e.node);
+            for (int k = 0; k < 2; ++k) {
+                const float next = m.start[k] + m.delta[k] * p;
+                pos[k] += next - m.last[k];
+                m.last[k] = next;
+            }
+            e.node[8] = 1;   // the transform's dirty flag
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_node"] = benchmark::Counter(static_cast<double>(count),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
 // The frames an instruction counter attributes to the engine: only what
 // happens inside this function is counted (callgrind --toggle-collect).
 [[gnu::noinline]] void countedFrames(World& world, int frames) {
@@ -182,6 +238,7 @@ int countWalk(int nodes, int frames, bool moving) {
 
 BENCHMARK(BM_FrameEasedMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBob)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameMemoryFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--count-frames") == 0) {
