@@ -21,6 +21,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -57,11 +58,7 @@ private:
     class Slots {
     public:
         Slots() = default;
-        Slots(Slots&& o) noexcept : size_(o.size_), cap_(o.cap_) {
-            if (cap_ > 1) many_ = o.many_; else one_ = o.one_;
-            o.size_ = 0;
-            o.cap_ = 1;
-        }
+        Slots(Slots&& o) noexcept { *this = std::move(o); }
         Slots& operator=(Slots&& o) noexcept;
         Slots(const Slots&) = delete;
         Slots& operator=(const Slots&) = delete;

@@ -19,7 +19,7 @@ ActionManager& ActionManager::instance() {
 
 ActionManager::Slots& ActionManager::Slots::operator=(Slots&& o) noexcept {
     if (this == &o) return *this;
-    if (cap_ > 1) delete[] many_;
+    clear();
     size_ = o.size_;
     cap_ = o.cap_;
     if (cap_ > 1) many_ = o.many_; else one_ = o.one_;
