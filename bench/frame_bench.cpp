@@ -109,6 +109,12 @@ private:
     bool forth_ = true;
 };
 
+// Seconds per node and frame (shown with an SI prefix: 25n = 25 ns).
+void countPerNode(benchmark::State& state, double nodes) {
+    state.counters["per_node"] =
+        benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void frames(benchmark::State& state, Load load) {
     const int count = static_cast<int>(state.range(0));
     World world(count, load);
@@ -122,9 +128,7 @@ void frames(benchmark::State& state, Load load) {
     }
     if (!world.frameMovesEveryNode()) state.SkipWithError("a frame left some node where it was");
 
-    // Seconds per node and frame (shown with an SI prefix: 25n = 25 ns).
-    state.counters["per_node"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countPerNode(state, count);
 }
 
 void BM_FrameEasedMove(benchmark::State& state) { frames(state, Load::EasedMove); }
@@ -178,9 +182,7 @@ void BM_FrameMemoryFloor(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.counters["per_node"] = benchmark::Counter(static_cast<double>(count),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    countPerNode(state, static_cast<double>(count));
 }
 
 // The frames an instruction counter attributes to the engine: only what
